@@ -1,0 +1,86 @@
+// Rounds: four different entries, their meanings in the columns, the right one at random, the
+// word at the top, spoken, and the fall started.
+#include "brick.h"
+#include "entry.h"
+#include "error.h"
+#include "gbk.h"
+#include "intervaltimer.h"
+#include "mainwindow.h"
+
+#include <QLabel>
+
+namespace {
+// True when `list` holds at least `needed` entries that differ from each other (and from
+// `excluded`, if given) by the word list's comparison. Stops as soon as it knows.
+bool hasDistinct(const WordList &list, int needed, const QByteArray *excluded) {
+    WordList found;
+    for (int i = 0; i < list.count() && found.count() < needed; ++i) {
+        const QByteArray &e = list.get(i);
+        if ((!excluded || !sameEntry(e, *excluded)) && found.find(e) < 0)
+            found.append(e);
+    }
+    return found.count() >= needed;
+}
+
+void setAutoWidth(QLabel *label, const QString &text) {
+    label->setText(text);
+    label->resize(label->sizeHint().width(), label->height());
+}
+} // namespace
+
+void TForm1::newwrd() {
+    startRound(nullptr);
+}
+
+void TForm1::declinenewwrd() {
+    const QByteArray entry = brickpanels[0] ? brickpanels[0]->entry : QByteArray();
+    startRound(&entry);
+}
+
+void TForm1::startRound(const QByteArray *brickEntry) {
+    // A list that cannot give four different entries would make the draw below loop forever:
+    // such a round is refused and the game stays as it was.
+    if (!hasDistinct(bookwords, brickEntry ? 3 : 4, brickEntry))
+        throw VelmoraError(QString::fromUtf8("这个单词表里不同的单词不到四个，无法出题。"));
+
+    Timer1->setInterval(fallInterval(level, speedunit));
+    clueused = false;
+    // A clue blink left over from an abandoned round must not point at the new answer.
+    Timer3->setEnabled(false);
+    {
+        QLabel *l = answerlabels[static_cast<size_t>(rightcol)];
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        l->setPalette(p);
+    }
+    reseed();
+    rightcol = randomBelow(4);
+    choices.clear();
+    for (int i = 0; i < 4; ++i) {
+        QByteArray entry;
+        if (brickEntry && i == rightcol) {
+            entry = *brickEntry;
+        } else {
+            do {
+                entry = bookwords.get(randomBelow(bookwords.count()));
+            } while (choices.find(entry) >= 0 || (brickEntry && sameEntry(entry, *brickEntry)));
+        }
+        choices.append(entry);
+        answerlabels[static_cast<size_t>(i)]->setText(fromGbk(entrymeaning(entry)));
+    }
+    wordlabel->move(1, 0);
+    setAutoWidth(wordlabel, fromGbk(entryword(choices.get(rightcol))));
+    if (soundon && speechok)
+        speak(wordlabel->text());
+    wordcol = 0;
+    Timer1->setEnabled(true);
+    setAutoWidth(Label11, fromGbk(entrymeaning(choices.get(0))));
+}
+
+void TForm1::speak(const QString &text) {
+    try {
+        m_voice->Speak(text, 10);
+    } catch (...) {
+        // A failing speech engine never interrupts play.
+    }
+}

@@ -1,0 +1,98 @@
+// Game state: constants, the fall interval, the falling word and the meaning labels, and the
+// random source.
+#include "brick.h"
+#include "fonts.h"
+#include "intervaltimer.h"
+#include "mainwindow.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <chrono>
+
+namespace {
+void setColours(QWidget *w, const QColor &background, const QColor &text) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::WindowText, text);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+} // namespace
+
+Brick::Brick(QWidget *parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+    setAlignment(Qt::AlignCenter);
+    QFont f = font();
+    f.setPointSize(12);
+    f.setBold(true);
+    setFont(f);
+    setColours(this, QColor(180, 200, 250), palette().color(QPalette::WindowText));
+}
+
+void Brick::setTextColour(const QColor &colour) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colour);
+    setPalette(p);
+}
+
+QColor Brick::textColour() const {
+    return palette().color(QPalette::WindowText);
+}
+
+void TForm1::createPlayLabels() {
+    rows = 15;
+    maxbricks = 10;
+    speedunit = 60;
+    Timer1->setInterval(fallInterval(level, speedunit));
+    bricks = streak = combo = 0;
+
+    wordlabel = new QLabel(Panel3);
+    wordlabel->setObjectName("wordlabel");
+    wordlabel->setTextFormat(Qt::PlainText);
+    QFont wordFont = Panel3->font();
+    wordFont.setPointSize(14);
+    wordlabel->setFont(wordFont);
+    setColours(wordlabel, Qt::black, QColor(255, 255, 0));
+    wordlabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    wordlabel->setGeometry(1, 0, 0, Panel3->height() / (rows + 1));
+    // Panels cover labels on the play field: the word passes over the statistics lines and
+    // the preview but under the danger line, the answer bar and the bricks.
+    wordlabel->stackUnder(Panel5);
+
+    Panel1->move(Panel1->x(), wordlabel->height() * rows);
+    placePreview();
+    Panel1->resize(Panel1->width(), Panel3->height() - wordlabel->height() * rows);
+    Panel5->move(Panel5->x(), Panel1->y() - wordlabel->height() * maxbricks);
+    for (int i = 0; i < 4; ++i) {
+        auto *l = new QLabel(Panel1);
+        l->setObjectName(QStringLiteral("answerlabel%1").arg(i));
+        l->setTextFormat(Qt::PlainText);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setColours(l, QColor(0, 0, 128), Qt::white);
+        l->setGeometry((Panel1->width() / 8) * i * 2, 1, Panel1->width() / 4 - 1,
+                       Panel1->height() - 1);
+        answerlabels[static_cast<size_t>(i)] = l;
+    }
+}
+
+void TForm1::placePreview() {
+    Label11->move(Label11->x(), Panel1->y() - Label11->height() - 5);
+}
+
+void TForm1::seedRandom(quint32 seed) {
+    m_fixedSeed = seed;
+    m_random.seed(seed);
+}
+
+void TForm1::reseed() {
+    if (m_fixedSeed)
+        return;
+    m_random.seed(static_cast<quint32>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+}
+
+int TForm1::randomBelow(int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(m_random);
+}

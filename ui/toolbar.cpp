@@ -1,0 +1,154 @@
+// The toolbar: the frame table, drawing and the hover highlight, and the eight actions.
+#include "intervaltimer.h"
+#include "mainwindow.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+QPixmap TForm1::buttonPicture(int frame) const {
+    QPixmap picture(40, 40);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, m_strip, frame * 40, 0, 40, 40);
+    return picture;
+}
+
+void TForm1::drawButton(QLabel *button, int frame) {
+    button->setPixmap(buttonPicture(frame));
+    button->setProperty("frame", frame);
+}
+
+int TForm1::shownFrame(const QLabel *button) const {
+    return button->property("frame").toInt();
+}
+
+int TForm1::buttonIndex(const QLabel *button) const {
+    // The seventh character of the control's name: Image21 is button 1, Image28 button 8.
+    return button->objectName().at(6).digitValue();
+}
+
+void TForm1::buttondown(QLabel *button) {
+    drawButton(button, btnframe[buttonIndex(button)]);
+}
+
+void TForm1::Image21MouseMove(QLabel *sender) {
+    if (sender == hoverimage)
+        return;
+    if (hoverimage)
+        drawButton(hoverimage, btnframe[buttonIndex(hoverimage)]);
+    hoverimage = sender;
+    drawButton(sender, btnframe[buttonIndex(sender)] + 1);
+}
+
+void TForm1::Panel2MouseMove() {
+    if (!hoverimage)
+        return;
+    drawButton(hoverimage, btnframe[buttonIndex(hoverimage)]);
+    hoverimage = nullptr;
+}
+
+void TForm1::Image21Click() {
+    guarded([this] {
+        buttondown(Image21);
+        if (bricks >= maxbricks) {
+            // The game is over: a new game restarts from the words already loaded.
+            Image23Click();
+        } else {
+            bookwords.clear();
+            bookwords.load(bookpath);
+            newwrd();
+        }
+        Edit4->setFocus();
+    });
+}
+
+void TForm1::Image22Click() {
+    guarded([this] {
+        if (btnframe[2] == 6) {
+            btnframe[2] = 0;
+            Timer1->setEnabled(false);
+            Image22->setToolTip(QString::fromUtf8("继续"));
+        } else {
+            btnframe[2] = 6;
+            Timer1->setEnabled(true);
+            Image22->setToolTip(QString::fromUtf8("暂停"));
+        }
+        buttondown(Image22);
+        Edit4->setFocus();
+    });
+}
+
+void TForm1::Image23Click() {
+    guarded([this] {
+        if (btnframe[2] == 0)
+            btnframe[2] = 6;
+        buttondown(Image22);
+        buttondown(Image23);
+        replay();
+        Edit4->setFocus();
+    });
+}
+
+void TForm1::Image24Click() {
+    guarded([this] {
+        buttondown(Image24);
+        if (errwords.count() < 4) {
+            showMessage(QString::fromUtf8("不够四个错,不用复习了"));
+            return;
+        }
+        bookwords.clear();
+        bookwords.appendAll(errwords);
+        if (bricks >= maxbricks)
+            Image23Click(); // a full stack starts again empty, as a new game does
+        else
+            newwrd();
+        Edit4->setFocus();
+    });
+}
+
+void TForm1::Image25Click() {
+    guarded([this] {
+        if (btnframe[5] == 14) {
+            btnframe[5] = 12;
+            soundon = true;
+            Image25->setToolTip(QString::fromUtf8("发声"));
+        } else {
+            btnframe[5] = 14;
+            soundon = false;
+            Image25->setToolTip(QString::fromUtf8("静音"));
+        }
+        buttondown(Image25);
+        Edit4->setFocus();
+    });
+}
+
+void TForm1::Image26Click() {
+    guarded([this] {
+        buttondown(Image26);
+        close();
+    });
+}
+
+void TForm1::Image27Click() {
+    guarded([this] {
+        buttondown(Image27);
+        if (btnframe[2] == 6) {
+            btnframe[2] = 0;
+            Timer1->setEnabled(false);
+        }
+        slidein = true;
+        slidepanel = Panel8;
+        option();
+    });
+}
+
+void TForm1::Image28Click() {
+    guarded([this] {
+        buttondown(Image28);
+        slidein = true;
+        slidepanel = Panel9;
+        option();
+    });
+}
