@@ -91,10 +91,11 @@ QPoint centredPosition(QSize screen, QSize client) {
     return QPoint((screen.width() - client.width()) / 2, (screen.height() - client.height()) / 2);
 }
 
-TForm1::TForm1(const QString &programDir, Voice *voice, QWidget *parent)
+TForm1::TForm1(const QString &programDir, Voice *voice, QWidget *parent,
+               std::function<void(const QString &)> report)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_programDir(programDir),
       m_voice(voice) {
-    reportError = [this](const QString &text) {
+    reportError = report ? std::move(report) : [this](const QString &text) {
         QMessageBox::critical(this, QStringLiteral("Velmora"), text);
     };
     showMessage = [this](const QString &text) {

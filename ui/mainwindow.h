@@ -44,8 +44,9 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     /// `programDir` holds wrd/ and score.ini; `voice` may be null (no speech) and must outlive
-    /// the window.
-    explicit TForm1(const QString &programDir, Voice *voice = nullptr, QWidget *parent = nullptr);
+    /// the window. `report` replaces the error report's message box from start-up on.
+    explicit TForm1(const QString &programDir, Voice *voice = nullptr, QWidget *parent = nullptr,
+                    std::function<void(const QString &)> report = {});
     ~TForm1() override;
 
     // --- Seams for tests: error report, the game's own message box, opening a mail address.
