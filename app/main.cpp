@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <csignal>
@@ -39,6 +40,7 @@ void onSignal(int) {
 
 int main(int argc, char **argv) {
     VelmoraApplication app(argc, argv);
+    app.setWindowIcon(QIcon(QStringLiteral(":/programicon.png")));
     std::unique_ptr<Voice> voice = makeDesktopVoice();
     auto form = std::make_unique<TForm1>(QCoreApplication::applicationDirPath(), voice.get());
 
