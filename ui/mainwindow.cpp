@@ -345,10 +345,12 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
             FormKeyDown(static_cast<QKeyEvent *>(event)->key());
         break;
     case QEvent::MouseMove:
-        if (watched == Panel2)
+        if (watched == Panel2) {
             guarded([this] { Panel2MouseMove(); });
-        else if (auto *b = qobject_cast<QLabel *>(watched); b && b->parent() == Panel2)
+        } else if (auto *b = qobject_cast<QLabel *>(watched); b && b->parent() == Panel2) {
             guarded([this, b] { Image21MouseMove(b); });
+            return true; // a label would pass the move on to the strip, clearing the highlight
+        }
         break;
     case QEvent::MouseButtonPress:
         if (watched == Label18)
