@@ -1,0 +1,50 @@
+// Saves two large word lists alternately to one path, forever, until it is killed.
+//   killsave_child loop <path>   report "R" on stdout once the lists are built, then save
+//   killsave_child a|b <path>    save list A or B once and exit (the expected file bytes)
+#include "error.h"
+#include "wordlist.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+WordList makeList(int count, const char *word, const char *meaning) {
+    WordList list;
+    char entry[96];
+    for (int i = 0; i < count; ++i) {
+        const int length =
+            std::snprintf(entry, sizeof entry, "[W]%s%d[M]%s%d", word, i, meaning, i);
+        list.append(QByteArray(entry, length));
+    }
+    return list;
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s loop|a|b <path>\n", argv[0]);
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const WordList a = makeList(200000, "alpha", "first list, entry ");
+    const WordList b = makeList(150000, "beta", "the second list's entry number ");
+    try {
+        if (std::strcmp(argv[1], "a") == 0) {
+            a.save(path);
+            return 0;
+        }
+        if (std::strcmp(argv[1], "b") == 0) {
+            b.save(path);
+            return 0;
+        }
+        [[maybe_unused]] const ssize_t n = ::write(1, "R", 1);
+        for (;;) {
+            a.save(path);
+            b.save(path);
+        }
+    } catch (const VelmoraError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,87 @@
+// A save killed at any instant leaves the whole old list or the whole new one, never a part.
+// A child process saves two large lists alternately to one path; it is killed with SIGKILL at
+// random instants, and the file is checked after each kill.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <random>
+#include <sys/types.h>
+#include <unistd.h>
+
+class TestKillSave : public QObject {
+    Q_OBJECT
+  private slots:
+    void killedSaveLeavesAWholeList();
+};
+
+namespace {
+// Runs the child to completion (one save of list A or B) and returns the file it wrote.
+QByteArray referenceBytes(const QTemporaryDir &dir, const char *list) {
+    const QString path = dir.filePath(QStringLiteral("reference-%1.wrd").arg(list));
+    QProcess child;
+    child.start(QStringLiteral(KILLSAVE_CHILD), {QString::fromLatin1(list), path});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0) return QByteArray();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+void TestKillSave::killedSaveLeavesAWholeList() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray a = referenceBytes(dir, "a"), b = referenceBytes(dir, "b");
+    QVERIFY(a.endsWith("[M]first list, entry 199999\r\n"));
+    QVERIFY(b.endsWith("[M]the second list's entry number 149999\r\n"));
+    QVERIFY(a.size() != b.size());
+
+    QDir work(dir.filePath("work"));
+    QVERIFY(work.mkpath("."));
+    const QString path = work.filePath("list.wrd");
+    std::mt19937 random(20240607);
+    int sawA = 0, sawB = 0, sawNone = 0, leftovers = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int run = 0; run < 200; ++run) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(KILLSAVE_CHILD), {QStringLiteral("loop"), path});
+        QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
+        // Ready once both lists are built; then 0 to 60 ms into the saves.
+        QVERIFY2(child.waitForReadyRead(30000), "the child never reported ready");
+        ::usleep(useconds_t(std::uniform_int_distribution<int>(0, 60000)(random)));
+        QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        QFile f(path);
+        if (!f.exists()) {
+            // Only before the first save ever completed.
+            QVERIFY2(sawA + sawB == 0, qPrintable(QStringLiteral("list gone in run %1").arg(run)));
+            ++sawNone;
+        } else {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QVERIFY2(bytes == a || bytes == b,
+                     qPrintable(QStringLiteral("run %1 left %2 bytes (A has %3, B has %4)")
+                                    .arg(run)
+                                    .arg(bytes.size())
+                                    .arg(a.size())
+                                    .arg(b.size())));
+            ++(bytes == a ? sawA : sawB);
+        }
+        // Temporary files of an interrupted save may stay behind; clear them away.
+        for (const QString &name : work.entryList(QDir::Files | QDir::Hidden))
+            if (name != QLatin1String("list.wrd") && work.remove(name)) ++leftovers;
+    }
+    qInfo("200 kills in %lld ms: list A %d, list B %d, no file yet %d, temporary files left %d",
+          clock.elapsed(), sawA, sawB, sawNone, leftovers);
+    // The kills landed among the saves: both lists were seen whole.
+    QVERIFY(sawA > 0 && sawB > 0);
+}
+
+QTEST_GUILESS_MAIN(TestKillSave)
+#include "tst_killsave.moc"
