@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev libsimpleini-dev
   qt6-speech-dev qt6-declarative-dev qt6-speech-flite-plugin qt6-speech-speechd-plugin
   qt6-qpa-plugins fonts-wqy-microhei fonts-wqy-zenhei fonts-arphic-uming
+  flite1-dev qt6-multimedia-dev
 )
 if [ "${1:-}" = "--tests" ]; then
   # Tests also need a real X server, a sound server with a null sink, and clang for fuzzing.

@@ -1,0 +1,502 @@
+// The desktop voice against a real engine and a real sound server: the test runs its own
+// PulseAudio with a null sink, records the sink's monitor and measures what was heard.
+// Building a voice against servers that never answer runs in a child process, so the engine
+// threads left waiting there cannot disturb the rest of the test.
+
+#include "qtvoice.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextToSpeech>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRate = 16000;                  // recording: s16le, mono, 16 kHz
+constexpr int kBytesPerMs = kRate * 2 / 1000; // 32
+constexpr double kSilenceRms = 30.0;          // about -61 dBFS; the null sink gives exact zeros
+constexpr double kSpeechRms = 300.0;          // flite's words peak at 1500-1700 (50 ms RMS)
+const char kLongText[] =
+    "apple banana cherry grape lemon mango orange peach pear plum apricot melon "
+    "walnut almond chestnut coconut olive pepper tomato potato carrot onion garlic";
+
+bool ciIsSet() {
+    const QByteArray ci = qgetenv("CI").toLower();
+    return !ci.isEmpty() && ci != "0" && ci != "false";
+}
+
+double rms(const QByteArray &pcm, qsizetype from, qsizetype to) {
+    from = qBound<qsizetype>(0, from & ~qsizetype(1), pcm.size());
+    to = qBound<qsizetype>(from, to & ~qsizetype(1), pcm.size());
+    const auto *samples = reinterpret_cast<const qint16 *>(pcm.constData() + from);
+    const qsizetype n = (to - from) / 2;
+    if (n == 0)
+        return 0.0;
+    double sum = 0.0;
+    for (qsizetype i = 0; i < n; ++i)
+        sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / n);
+}
+
+// The loudest window of `windowMs` between two byte offsets.
+double peakRms(const QByteArray &pcm, qsizetype from, qsizetype to, int windowMs = 50) {
+    double peak = 0.0;
+    for (qsizetype at = from; at + windowMs * kBytesPerMs <= to; at += windowMs * kBytesPerMs)
+        peak = std::max(peak, rms(pcm, at, at + windowMs * kBytesPerMs));
+    return peak;
+}
+
+// Milliseconds from the first to the last 10 ms frame above the silence line, or -1.
+double voicedSpanMs(const QByteArray &pcm, qsizetype from, qsizetype to) {
+    const qsizetype frame = 10 * kBytesPerMs;
+    qsizetype first = -1, last = -1;
+    for (qsizetype at = from; at + frame <= to; at += frame) {
+        if (rms(pcm, at, at + frame) > 3 * kSilenceRms) {
+            if (first < 0)
+                first = at;
+            last = at + frame;
+        }
+    }
+    return first < 0 ? -1.0 : double(last - first) / kBytesPerMs;
+}
+
+// parec on the null sink's monitor; every chunk is kept with the time it arrived.
+struct Recorder {
+    QProcess proc;
+    QByteArray pcm;
+    QElapsedTimer clock;
+    QList<QPair<qint64, qsizetype>> arrivals; // (ms since start, pcm size after the chunk)
+
+    bool start(const QString &parec) {
+        proc.start(parec, {QStringLiteral("-d"), QStringLiteral("velmora_null.monitor"),
+                           QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                           QStringLiteral("--channels=1"), QStringLiteral("--rate=16000"),
+                           QStringLiteral("--latency-msec=10")});
+        clock.start();
+        return proc.waitForStarted(3000);
+    }
+    void take() {
+        const QByteArray chunk = proc.readAllStandardOutput();
+        if (!chunk.isEmpty()) {
+            pcm += chunk;
+            arrivals.append({clock.elapsed(), pcm.size()});
+        }
+    }
+    // When the byte at `offset` arrived, in ms since the start.
+    qint64 arrivalOf(qsizetype offset) const {
+        for (const auto &a : arrivals)
+            if (a.second > offset)
+                return a.first;
+        return -1;
+    }
+    void pumpUntil(qint64 ms) {
+        while (clock.elapsed() < ms && proc.state() == QProcess::Running) {
+            proc.waitForReadyRead(5);
+            take();
+        }
+        take();
+    }
+    void pumpFor(int ms) { pumpUntil(clock.elapsed() + ms); }
+    // Waits until the last 20 ms received are louder than `level`; false after `timeoutMs`.
+    bool waitForLevel(double level, int timeoutMs) {
+        const qint64 end = clock.elapsed() + timeoutMs;
+        while (clock.elapsed() < end) {
+            pumpFor(10);
+            if (rms(pcm, pcm.size() - 20 * kBytesPerMs, pcm.size()) > level)
+                return true;
+        }
+        return false;
+    }
+    // Waits for `quietMs` of silence after the sound; false after `timeoutMs`.
+    bool waitForQuiet(int quietMs, int timeoutMs) {
+        const qint64 end = clock.elapsed() + timeoutMs;
+        while (clock.elapsed() < end) {
+            pumpFor(20);
+            if (pcm.size() >= quietMs * kBytesPerMs &&
+                rms(pcm, pcm.size() - quietMs * kBytesPerMs, pcm.size()) < kSilenceRms)
+                return true;
+        }
+        return false;
+    }
+    void stop() {
+        if (proc.state() != QProcess::NotRunning) {
+            proc.kill();
+            proc.waitForFinished(3000);
+        }
+    }
+};
+
+// A unix socket that takes connections and never answers, like a server that hangs. The
+// kernel completes connections into the backlog, so nothing here needs to accept them.
+struct DeafServer {
+    int fd = -1;
+    bool listen(const QString &path) {
+        const QByteArray p = QFile::encodeName(path);
+        sockaddr_un addr{};
+        if (size_t(p.size()) >= sizeof addr.sun_path)
+            return false;
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+        ::unlink(p.constData());
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+               ::listen(fd, 64) == 0;
+    }
+    ~DeafServer() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+// Without a sound or speech server the test is skipped, unless CI is set: there the packages
+// are installed, so a server that does not start is a failure.
+#define REQUIRE(cond, why)                                                                         \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            const QByteArray reason_ = QByteArray(why);                                            \
+            if (ciIsSet())                                                                         \
+                QFAIL(reason_.constData());                                                        \
+            QSKIP(reason_.constData());                                                            \
+        }                                                                                          \
+    } while (0)
+
+class TestSpeech : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QProcess m_pulse;
+    QString m_parec;
+    QByteArray m_noSound; // why no sound server runs, empty when one does
+    QProcess m_keepAwake;
+    QElapsedTimer m_awakeClock;
+    Recorder m_rec;
+
+    // An idle null sink sleeps in blocks of about 2 s: the first stream to reach it is heard
+    // only when that block ends. A stream of silence at 10 ms latency keeps the sink's blocks
+    // short; the sound tests start once its own first block has passed.
+    void waitForSinkAwake() {
+        while (m_awakeClock.elapsed() < 2500)
+            QThread::msleep(20);
+    }
+
+    // Builds a flite voice at `wpm`; the caller REQUIREs the result.
+    bool makeVoice(QtVoice &voice, int wpm, qint64 *createMs = nullptr) {
+        QElapsedTimer t;
+        t.start();
+        const bool ok = voice.create();
+        if (createMs)
+            *createMs = t.elapsed();
+        return ok && voice.Register(QString(), QStringLiteral("/opt/velmora/velmora")) &&
+               voice.setSpeed(wpm);
+    }
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void failedVoiceComesBackQuickly_data();
+    void failedVoiceComesBackQuickly();
+    void speaksAWord();
+    void cutsOffWithin100ms_data();
+    void cutsOffWithin100ms();
+    void speedSetsThePace();
+};
+
+void TestSpeech::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    m_parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
+    if (pulseaudio.isEmpty() || m_parec.isEmpty()) {
+        m_noSound = "pulseaudio or parec is not installed (scripts/setup.sh --tests)";
+        return;
+    }
+    // A private server: its own runtime, state and home folders, so it meets no other server.
+    const QString root = m_dir.path();
+    for (const char *sub : {"run", "run/pulse", "home", "config", "state"})
+        QDir(root).mkpath(QLatin1String(sub));
+    QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner);
+    const QString socket = root + "/native";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", root + "/run");
+    env.insert("PULSE_RUNTIME_PATH", root + "/run/pulse");
+    env.insert("PULSE_STATE_PATH", root + "/state");
+    env.insert("XDG_CONFIG_HOME", root + "/config");
+    env.insert("HOME", root + "/home");
+    m_pulse.setProcessEnvironment(env);
+    // --system=false runs a per-user server; as root it only warns. -n skips default.pa, so
+    // the null sink is the only sink and the default one.
+    m_pulse.start(pulseaudio,
+                  {"--daemonize=no", "--system=false", "-n", "--exit-idle-time=-1",
+                   "--use-pid-file=false", "--realtime=false", "--high-priority=false",
+                   "--log-target=stderr", "--load=module-null-sink sink_name=velmora_null",
+                   "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(socket) && t.elapsed() < 5000 &&
+           m_pulse.state() != QProcess::NotRunning)
+        m_pulse.waitForFinished(20);
+    if (!QFileInfo::exists(socket)) {
+        m_noSound = "pulseaudio did not start: " + m_pulse.readAllStandardError().right(600);
+        m_pulse.kill();
+        m_pulse.waitForFinished(3000);
+        return;
+    }
+    qInfo("pulseaudio ready after %lld ms", t.elapsed());
+    // Every sound client in this process and its children goes to this server.
+    qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
+
+    const QString pacat = QStandardPaths::findExecutable(QStringLiteral("pacat"));
+    if (!pacat.isEmpty()) {
+        m_keepAwake.start(pacat, {"--playback", "--raw", "--format=s16le", "--channels=1",
+                                  "--rate=16000", "--latency-msec=10", "/dev/zero"});
+        m_keepAwake.waitForStarted(3000);
+    }
+    m_awakeClock.start();
+}
+
+void TestSpeech::cleanup() {
+    m_rec.stop();
+    m_rec.pcm.clear();
+    m_rec.arrivals.clear();
+}
+
+void TestSpeech::cleanupTestCase() {
+    m_rec.stop();
+    if (m_keepAwake.state() != QProcess::NotRunning) {
+        m_keepAwake.kill();
+        m_keepAwake.waitForFinished(3000);
+    }
+    if (m_pulse.state() != QProcess::NotRunning) {
+        m_pulse.kill();
+        m_pulse.waitForFinished(3000);
+    }
+}
+
+void TestSpeech::failedVoiceComesBackQuickly_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("pulseServer"); // "absent", "deaf" or empty for unchanged
+    QTest::addColumn<QString>("speechServer");
+
+    QTest::newRow("unknown engine") << "no-such-engine" << "" << "";
+    QTest::newRow("flite, no sound server") << "flite" << "absent" << "";
+    QTest::newRow("default choice, no servers") << "" << "absent" << "absent";
+    QTest::newRow("flite, deaf sound server") << "flite" << "deaf" << "";
+    QTest::newRow("speechd, deaf speech server") << "speechd" << "" << "deaf";
+    QTest::newRow("default choice, deaf servers") << "" << "deaf" << "deaf";
+}
+
+// create() gives up within its bound even while the engine waits on a server that never
+// answers; a failed voice refuses every call; the program still ends promptly and cleanly.
+void TestSpeech::failedVoiceComesBackQuickly() {
+    QFETCH(QString, engine);
+    QFETCH(QString, pulseServer);
+    QFETCH(QString, speechServer);
+    const QStringList plugins = engine.isEmpty() ? QStringList{"flite", "speechd"}
+                                : engine == "no-such-engine" ? QStringList()
+                                                             : QStringList{engine};
+    for (const QString &plugin : plugins)
+        REQUIRE(QTextToSpeech::availableEngines().contains(plugin),
+                "the Qt TextToSpeech plugin " + plugin.toUtf8() + " is not installed");
+
+    DeafServer deaf;
+    const QString deafPath = m_dir.path() + "/deaf";
+    const QString absentPath = m_dir.path() + "/absent";
+    if (pulseServer == "deaf" || speechServer == "deaf")
+        QVERIFY(deaf.listen(deafPath));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!pulseServer.isEmpty())
+        env.insert("PULSE_SERVER", "unix:" + (pulseServer == "deaf" ? deafPath : absentPath));
+    if (!speechServer.isEmpty())
+        env.insert("SPEECHD_ADDRESS",
+                   "unix_socket:" + (speechServer == "deaf" ? deafPath : absentPath));
+
+    QProcess child;
+    child.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    child.start(QCoreApplication::applicationFilePath(), {"--create-only", engine});
+    QVERIFY(child.waitForStarted(3000));
+    while (child.state() != QProcess::NotRunning && t.elapsed() < 8000)
+        child.waitForFinished(20);
+    const qint64 childMs = t.elapsed();
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished(3000);
+        QFAIL("the child did not end within 8 s");
+    }
+    const QByteArray out = child.readAllStandardOutput().trimmed();
+    qInfo("%s; child ran %lld ms", out.constData(), childMs);
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+
+    // "create=0 ms=<n> speak=0 stop=0 speed=0"
+    QMap<QByteArray, int> got;
+    for (const QByteArray &pair : out.split(' ')) {
+        const qsizetype eq = pair.indexOf('=');
+        got.insert(pair.left(eq), pair.mid(eq + 1).toInt());
+    }
+    QCOMPARE(got.value("create", -1), 0);
+    QVERIFY2(got.value("ms", 99999) < 2000, out.constData());
+    QCOMPARE(got.value("speak", -1), 0);
+    QCOMPARE(got.value("stop", -1), 0);
+    QCOMPARE(got.value("speed", -1), 0);
+    QVERIFY2(childMs < 5000, qPrintable(QString::number(childMs)));
+}
+
+// "apple" reaches the sound server: speech is far above the silence recorded before it.
+void TestSpeech::speaksAWord() {
+    REQUIRE(m_noSound.isEmpty(), m_noSound);
+    waitForSinkAwake();
+    QVERIFY(m_rec.start(m_parec));
+    m_rec.pumpFor(300);
+    const qsizetype before = m_rec.pcm.size();
+    const double silence = rms(m_rec.pcm, 0, before);
+
+    QtVoice voice;
+    qint64 createMs = 0;
+    REQUIRE(makeVoice(voice, 130, &createMs), "no speech engine could start");
+    if (QTextToSpeech::availableEngines().contains("flite"))
+        QCOMPARE(voice.engineName(), QStringLiteral("flite"));
+
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(voice.Speak(QStringLiteral("apple"), 10));
+    const qint64 speakMs = t.elapsed();
+    QVERIFY(speakMs < 100); // returns at once; the engine works on its own thread
+
+    const bool heard = m_rec.waitForLevel(kSpeechRms, 3000);
+    const qint64 onsetMs = t.elapsed();
+    m_rec.waitForQuiet(300, 3000);
+    const double speech = peakRms(m_rec.pcm, before, m_rec.pcm.size());
+    const double whole = rms(m_rec.pcm, before, m_rec.pcm.size());
+    qInfo("engine %s: create %lld ms, Speak %lld ms, sound after %lld ms; RMS silence %.1f, "
+          "speech peak (50 ms) %.1f, whole recording after Speak %.1f",
+          qPrintable(voice.engineName()), createMs, speakMs, onsetMs, silence, speech, whole);
+    QVERIFY2(heard, "no sound reached the null sink within 3 s");
+    QVERIFY(silence < kSilenceRms);
+    QVERIFY(speech > 3 * kSpeechRms);
+}
+
+void TestSpeech::cutsOffWithin100ms_data() {
+    QTest::addColumn<bool>("speakAgain"); // cut off by Speak(flags 10) rather than StopSpeaking
+    QTest::newRow("StopSpeaking") << false;
+    QTest::newRow("Speak with flags 10") << true;
+}
+
+// Ending what is being said: silent 100 ms after StopSpeaking, and a new word with flags 10
+// replaces a long text instead of queueing behind it.
+void TestSpeech::cutsOffWithin100ms() {
+    QFETCH(bool, speakAgain);
+    REQUIRE(m_noSound.isEmpty(), m_noSound);
+    waitForSinkAwake();
+    QVERIFY(m_rec.start(m_parec));
+    m_rec.pumpFor(200);
+    QtVoice voice;
+    REQUIRE(makeVoice(voice, 130), "no speech engine could start");
+
+    QVERIFY(voice.Speak(QString::fromLatin1(kLongText), 10));
+    QVERIFY2(m_rec.waitForLevel(kSpeechRms, 3000), "the long text was not heard within 3 s");
+    m_rec.pumpFor(400);
+
+    const qint64 t0 = m_rec.clock.elapsed();
+    const qsizetype atCut = m_rec.pcm.size();
+    QVERIFY(speakAgain ? voice.Speak(QStringLiteral("apple"), 10) : voice.StopSpeaking());
+    m_rec.pumpUntil(t0 + 100);
+    const qsizetype after100 = m_rec.pcm.size();
+
+    if (!speakAgain) {
+        m_rec.pumpUntil(t0 + 600);
+        const double before = peakRms(m_rec.pcm, atCut - 400 * kBytesPerMs, atCut);
+        const double tail = rms(m_rec.pcm, after100, m_rec.pcm.size());
+        // The last loud 10 ms after the call, and when it reached the recorder.
+        qsizetype lastLoud = -1;
+        for (qsizetype at = atCut; at + 10 * kBytesPerMs <= m_rec.pcm.size(); at += 10 * kBytesPerMs)
+            if (rms(m_rec.pcm, at, at + 10 * kBytesPerMs) > kSilenceRms)
+                lastLoud = at + 10 * kBytesPerMs;
+        qInfo("StopSpeaking: peak RMS in the 400 ms before the call %.1f, RMS from +100 ms to "
+              "+600 ms %.1f; sound after the call: %.0f ms of audio, the last of it arriving "
+              "%lld ms after the call",
+              before, tail, lastLoud < 0 ? 0.0 : double(lastLoud - atCut) / kBytesPerMs,
+              lastLoud < 0 ? 0 : m_rec.arrivalOf(lastLoud - 1) - t0);
+        QVERIFY2(before > kSpeechRms, "the cut did not fall while the text was being spoken");
+        QVERIFY2(tail < kSilenceRms, qPrintable(QString::number(tail)));
+    } else {
+        // "apple" lasts well under a second; the long text would have gone on for seconds.
+        m_rec.pumpUntil(t0 + 1500);
+        const qsizetype after1500 = m_rec.pcm.size();
+        m_rec.pumpUntil(t0 + 2500);
+        const double word = peakRms(m_rec.pcm, after100, after1500);
+        const double tail = rms(m_rec.pcm, after1500, m_rec.pcm.size());
+        qInfo("Speak(flags 10): peak RMS of the new word %.1f, from +1.5 s to +2.5 s %.1f", word,
+              tail);
+        QVERIFY2(word > kSpeechRms, "the new word was not heard");
+        QVERIFY2(tail < kSilenceRms, "the earlier text went on after the new word");
+    }
+}
+
+// setSpeed reaches the engine: the same words last 175/130 times as long at 130 words a
+// minute as at the engine's normal 175.
+void TestSpeech::speedSetsThePace() {
+    REQUIRE(m_noSound.isEmpty(), m_noSound);
+    waitForSinkAwake();
+    QVERIFY(m_rec.start(m_parec));
+    m_rec.pumpFor(200);
+    QtVoice voice;
+    REQUIRE(makeVoice(voice, QtVoice::normalWordsPerMinute), "no speech engine could start");
+
+    const QString words = QStringLiteral("apple, banana, cherry");
+    double span[2] = {0, 0};
+    const int paces[2] = {QtVoice::normalWordsPerMinute, 130};
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(voice.setSpeed(paces[i]));
+        const qsizetype from = m_rec.pcm.size();
+        QVERIFY(voice.Speak(words, 10));
+        QVERIFY2(m_rec.waitForLevel(kSpeechRms, 3000), "nothing was heard within 3 s");
+        QVERIFY2(m_rec.waitForQuiet(400, 6000), "the words did not end within 6 s");
+        span[i] = voicedSpanMs(m_rec.pcm, from, m_rec.pcm.size());
+    }
+    const double ratio = span[1] / span[0];
+    qInfo("voiced span at 175 wpm %.0f ms, at 130 wpm %.0f ms, ratio %.3f (expected %.3f)",
+          span[0], span[1], ratio, 175.0 / 130.0);
+    QVERIFY2(ratio > 1.2 && ratio < 1.5, qPrintable(QString::number(ratio)));
+}
+
+// Child mode: build a voice, try it, print what happened.
+static int createOnly(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QtVoice voice(QString::fromLocal8Bit(argv[2]));
+    QElapsedTimer t;
+    t.start();
+    const bool created = voice.create();
+    const qint64 ms = t.elapsed();
+    std::printf("create=%d ms=%lld speak=%d stop=%d speed=%d\n", int(created), ms,
+                int(voice.Speak(QStringLiteral("apple"), 10)), int(voice.StopSpeaking()),
+                int(voice.setSpeed(130)));
+    std::fflush(stdout);
+    return 0;
+}
+
+int main(int argc, char **argv) {
+    if (argc == 3 && qstrcmp(argv[1], "--create-only") == 0)
+        return createOnly(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestSpeech test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_speech.moc"
