@@ -10,6 +10,7 @@
 // usage: bench_startup GAME BARE FIRSTFRAME_SO [runs] [idle_seconds] [GAME_WITHOUT_VOICE]
 #include "timing.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -77,6 +78,22 @@ long statusField(const std::string &path, const std::string &name) {
         if (line.compare(0, name.size() + 1, name + ":") == 0)
             return std::atol(line.c_str() + name.size() + 1);
     return -1;
+}
+
+// Resident kilobytes of the font files the process has mapped (fonts are mapped, not read).
+long fontRssKb(pid_t pid) {
+    std::istringstream in(slurp("/proc/" + std::to_string(pid) + "/smaps"));
+    std::string line;
+    bool font = false;
+    long kb = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            line.find('-') < line.find(' '))
+            font = line.find("/fonts/") != std::string::npos;
+        else if (font && line.compare(0, 4, "Rss:") == 0)
+            kb += std::atol(line.c_str() + 4);
+    }
+    return kb;
 }
 
 struct Usage {
@@ -190,7 +207,7 @@ void stop(pid_t pid) {
 struct Program {
     Program(std::string n, std::string e) : name(std::move(n)), exe(std::move(e)) {}
     std::string name, exe;
-    std::vector<double> frame, cpu, mapped, rssKb, anonKb;
+    std::vector<double> frame, cpu, mapped, rssKb, anonKb, fontKb;
 };
 
 } // namespace
@@ -242,6 +259,7 @@ int main(int argc, char **argv) {
             usleep(1000000);
             const std::string status = "/proc/" + std::to_string(s.pid) + "/status";
             const long rss = statusField(status, "VmRSS"), anon = statusField(status, "RssAnon");
+            const long fonts = fontRssKb(s.pid);
             stop(s.pid);
             if (r < 0)
                 continue;
@@ -251,6 +269,7 @@ int main(int argc, char **argv) {
                 p.mapped.push_back(s.mappedMs * 1e6);
             p.rssKb.push_back(double(rss));
             p.anonKb.push_back(double(anon));
+            p.fontKb.push_back(double(fonts));
         }
     }
 
@@ -270,6 +289,8 @@ int main(int argc, char **argv) {
                     *std::max_element(p.rssKb.begin(), p.rssKb.end()) / 1024);
         std::printf("  %-42s median %10.1f MB\n", "  of which anonymous (RssAnon)",
                     bench::median(p.anonKb) / 1024);
+        std::printf("  %-42s median %10.1f MB\n", "  of which mapped font files",
+                    bench::median(p.fontKb) / 1024);
     }
     if (!programs[0].frame.empty() && !programs[1].frame.empty()) {
         std::printf("ratios velmora / bare window: first frame %.2fx, its CPU time %.2fx",

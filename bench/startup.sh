@@ -19,6 +19,11 @@ if command -v xvfb-run >/dev/null; then
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$B/bench_startup" "${ARGS[@]}"
 fi
 
+echo "== first use of the game's fonts, thread CPU time, 5 fresh processes (offscreen)"
+for _ in 1 2 3 4 5; do
+    QT_QPA_PLATFORM=offscreen "$B/font_cost" 2>/dev/null
+done
+
 if command -v strace >/dev/null; then
     echo "== idle game under strace for 5 s (offscreen, started 2 s before)"
     folder=$(mktemp -d)
