@@ -1,0 +1,210 @@
+// The shipped books: every file in wrd/ is strict GBK with CR LF lines, holds well-formed,
+// distinct entries with meanings that fit the answer box, and plays through the program's loader.
+#include "booktable.h"
+#include "entry.h"
+#include "gbk.h"
+#include "wordlist.h"
+
+#include <QtTest>
+#include <algorithm>
+
+#ifndef VELMORA_SOURCE_WRD
+#error "VELMORA_SOURCE_WRD must name the repository's wrd folder"
+#endif
+
+namespace {
+constexpr int minEntries = 150;
+constexpr int maxEntries = 3000;
+constexpr int maxMeaningBytes = 24;
+
+QString bookPath(int index) {
+    return QStringLiteral(VELMORA_SOURCE_WRD "/%1.wrd").arg(index);
+}
+
+QByteArray readAll(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+/// The offset of the first byte that is neither ASCII nor a complete two-byte GBK
+/// character, or -1. Control bytes other than CR and LF count as bad too.
+qsizetype firstBadGbkByte(const QByteArray &bytes) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\r' && c != '\n')
+                return i;
+            continue;
+        }
+        if (!isGbkLead(c) || i + 1 >= n)
+            return i;
+        const unsigned char t = p[i + 1];
+        if (!((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFE)))
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+/// The offset of the first CR not followed by LF or LF not preceded by CR, or -1;
+/// the last line must end in CR LF too.
+qsizetype firstBadLineEnd(const QByteArray &bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))
+            return i;
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            return i;
+    }
+    return bytes.endsWith("\r\n") ? -1 : bytes.size();
+}
+
+/// Books that form one graded series: no word may stand in two of them.
+struct Series {
+    const char *name;
+    int first, last;
+};
+const Series series[] = {
+    {"primary", 0, 3},           {"young learners", 4, 9},   {"new primary", 10, 15},
+    {"junior", 16, 21},          {"new junior", 22, 24},     {"senior", 25, 27},
+    {"new senior", 28, 35},      {"college self-study", 37, 38},
+    {"intensive reading", 39, 42}, {"college phrases", 43, 44}, {"CET", 45, 46},
+    {"New Concept", 47, 50},     {"textbook series", 51, 54}, {"graduate", 55, 56},
+    {"TOEFL", 57, 58},           {"GRE", 59, 61},            {"business", 64, 69},
+    {"medical", 70, 72},         {"professional title", 73, 75},
+};
+
+/// The words of a book as loaded by the program.
+QList<QByteArray> wordsOf(int index) {
+    WordList list;
+    list.load(bookPath(index));
+    QList<QByteArray> words;
+    for (int i = 0; i < list.count(); ++i)
+        words << entryword(list.get(i));
+    return words;
+}
+
+/// Words fold to lower case as sameEntry folds them (GBK trail bytes never fold).
+QByteArray folded(const QByteArray &word) {
+    QByteArray out = word;
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+} // namespace
+
+class TestBooks : public QObject {
+    Q_OBJECT
+private slots:
+    void fileIsStrictGbkWithCrLfLines_data();
+    void fileIsStrictGbkWithCrLfLines();
+    void entriesAreWellFormedAndDistinct_data();
+    void entriesAreWellFormedAndDistinct();
+    void bookPlaysThroughTheLoader_data();
+    void bookPlaysThroughTheLoader();
+    void seriesShareNoWord_data();
+    void seriesShareNoWord();
+    void licenceTravelsWithTheBooks();
+};
+
+static void addBookRows() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < bookCount; ++i)
+        QTest::addRow("%d %s", i, qPrintable(bookTitle(i))) << i;
+}
+
+void TestBooks::fileIsStrictGbkWithCrLfLines_data() { addBookRows(); }
+
+void TestBooks::fileIsStrictGbkWithCrLfLines() {
+    QFETCH(int, index);
+    const QByteArray bytes = readAll(bookPath(index));
+    QVERIFY2(!bytes.isEmpty(), qPrintable(bookPath(index)));
+    QCOMPARE(firstBadGbkByte(bytes), qsizetype(-1));
+    QCOMPARE(firstBadLineEnd(bytes), qsizetype(-1));
+    QVERIFY(!bytes.contains('\0'));
+    // Qt's GBK decoder reads the same characters back: nothing is lost on display.
+    QCOMPARE(toGbk(fromGbk(bytes)), bytes);
+}
+
+void TestBooks::entriesAreWellFormedAndDistinct_data() { addBookRows(); }
+
+void TestBooks::entriesAreWellFormedAndDistinct() {
+    QFETCH(int, index);
+    const std::vector<QByteArray> lines = splitLines(readAll(bookPath(index)));
+    QVERIFY2(int(lines.size()) >= minEntries && int(lines.size()) <= maxEntries,
+             qPrintable(QString::number(lines.size())));
+    QSet<QByteArray> words;
+    for (const QByteArray &line : lines) {
+        const QByteArray word = entryword(line);
+        const QByteArray meaning = entrymeaning(line);
+        const char *shown = line.constData();
+        QVERIFY2(line.startsWith("[W]") && line.contains("[M]"), shown);
+        QVERIFY2(!word.isEmpty() && !meaning.isEmpty(), shown);
+        QVERIFY2(word.trimmed() == word && meaning.trimmed() == meaning, shown);
+        QVERIFY2(meaning.size() <= maxMeaningBytes, shown);
+        QVERIFY2(!meaning.contains('[') && !meaning.contains(']'), shown);
+        // No word repeats, letter case ignored (so no entry repeats either).
+        QVERIFY2(!words.contains(folded(word)), shown);
+        words.insert(folded(word));
+    }
+}
+
+void TestBooks::bookPlaysThroughTheLoader_data() { addBookRows(); }
+
+void TestBooks::bookPlaysThroughTheLoader() {
+    QFETCH(int, index);
+    WordList list;
+    list.load(bookPath(index));
+    QVERIFY(list.count() >= minEntries);
+    // A round needs four different entries: the word's own meaning and three others.
+    QList<QByteArray> distinct;
+    for (int i = 0; i < list.count() && distinct.size() < 4; ++i) {
+        const QByteArray &e = list.get(i);
+        if (std::none_of(distinct.cbegin(), distinct.cend(),
+                         [&](const QByteArray &d) { return sameEntry(d, e); }))
+            distinct << e;
+    }
+    QCOMPARE(distinct.size(), 4);
+    // Every entry is found where it stands: no earlier entry equals it (sameEntry).
+    for (int i = 0; i < list.count(); ++i)
+        QCOMPARE(list.find(list.get(i)), i);
+}
+
+void TestBooks::seriesShareNoWord_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    for (const Series &s : series)
+        QTest::addRow("%s (%d-%d)", s.name, s.first, s.last) << s.first << s.last;
+}
+
+void TestBooks::seriesShareNoWord() {
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QHash<QByteArray, int> owner;
+    for (int book = first; book <= last; ++book) {
+        for (const QByteArray &word : wordsOf(book)) {
+            const QByteArray key = folded(word);
+            const auto it = owner.constFind(key);
+            QVERIFY2(it == owner.constEnd() || it.value() == book,
+                     qPrintable(QStringLiteral("%1 in books %2 and %3")
+                                    .arg(QString::fromLatin1(word))
+                                    .arg(it == owner.constEnd() ? -1 : it.value())
+                                    .arg(book)));
+            owner.insert(key, book);
+        }
+    }
+}
+
+void TestBooks::licenceTravelsWithTheBooks() {
+    const QByteArray licence = readAll(QStringLiteral(VELMORA_SOURCE_WRD "/LICENSE-ECDICT"));
+    QVERIFY(licence.contains("ECDICT"));
+    QVERIFY(licence.contains("MIT License"));
+    QVERIFY(licence.contains("Permission is hereby granted"));
+}
+
+QTEST_APPLESS_MAIN(TestBooks)
+#include "tst_books.moc"
