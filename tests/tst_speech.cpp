@@ -191,7 +191,7 @@ class TestSpeech : public QObject {
             QThread::msleep(20);
     }
 
-    // Builds a flite voice at `wpm`; the caller REQUIREs the result.
+    // Builds the default voice (flite where it is there) at `wpm`; the caller REQUIREs it.
     bool makeVoice(QtVoice &voice, int wpm, qint64 *createMs = nullptr) {
         QElapsedTimer t;
         t.start();
@@ -458,7 +458,9 @@ void TestSpeech::speedSetsThePace() {
     QtVoice voice;
     REQUIRE(makeVoice(voice, QtVoice::normalWordsPerMinute), "no speech engine could start");
 
-    const QString words = QStringLiteral("apple, banana, cherry");
+    // No commas: flite pauses 400 ms at a comma at 130 words a minute, which would read as the
+    // end; between these words it pauses at most 110 ms.
+    const QString words = QStringLiteral("apple banana cherry");
     double span[2] = {0, 0};
     const int paces[2] = {QtVoice::normalWordsPerMinute, 130};
     for (int i = 0; i < 2; ++i) {
