@@ -6,13 +6,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest>
 #include <functional>
 
 using Probe = std::function<bool(Game &)>;
 Q_DECLARE_METATYPE(Probe)
+
+// Counts the close events a window receives: hiding is not closing.
+class CloseCounter : public QObject {
+public:
+    int closes = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        closes += event->type() == QEvent::Close ? 1 : 0;
+        return false;
+    }
+};
+static CloseCounter *closeCounter = nullptr;
 
 class TestToolbar : public QObject {
     Q_OBJECT
@@ -110,7 +120,7 @@ void TestToolbar::startUpFrames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("frame");
     QTest::addColumn<QString>("hint");
-    // Top to bottom.
+    // In the strip's order, top to bottom.
     QTest::addRow("new game") << "Image21" << 4 << "开始新游戏";
     QTest::addRow("pause") << "Image22" << 6 << "暂停";
     QTest::addRow("restart") << "Image23" << 8 << "重新开始";
@@ -276,7 +286,9 @@ void TestToolbar::mouseClickRunsTheButton_data() {
     QTest::addRow("restart") << "Image23" << Probe([](Game &g) { return g->score == 0; });
     QTest::addRow("review") << "Image24" << Probe([](Game &g) { return g.messages.size() == 1; });
     QTest::addRow("sound") << "Image25" << Probe([](Game &g) { return !g->soundon; });
-    QTest::addRow("exit") << "Image26" << Probe([](Game &g) { return !g->isVisible(); });
+    QTest::addRow("exit") << "Image26" << Probe([](Game &g) {
+        return !g->isVisible() && closeCounter->closes == 1;
+    });
     QTest::addRow("settings") << "Image27" << Probe([](Game &g) {
         return g->slidein && g->slidepanel == g->Panel8 && g->Timer4->isEnabled();
     });
@@ -296,6 +308,9 @@ void TestToolbar::mouseClickRunsTheButton() {
     f.Image22Click(); // paused before any game, so the pause button's click is seen
     f.Image22Click();
     f.Timer1->setEnabled(true);
+    CloseCounter counter;
+    closeCounter = &counter;
+    f.installEventFilter(&counter);
     showActive(f);
     QLabel *b = button(f, name);
     QTest::mouseClick(b, Qt::RightButton);
