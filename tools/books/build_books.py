@@ -45,6 +45,9 @@ FIELD_SENSE = {"计": tables.COMPUTING_SENSE, "医": tables.MEDICAL_SENSE,
 # 系统中的一个组名) name a command of some system, not the word.
 COMMAND_GLOSS = re.compile("..(命令|指令)$|一个")
 
+# Senses of an affix entry that describe the affix instead of giving its sense.
+AFFIX_NOTE = re.compile("构成|构词|后缀|前缀|词尾|词头|词根|用于|附在|加于|见于")
+
 # The children's books.
 KIDS_BOOKS = frozenset(list(range(0, 16)) + [78])
 
@@ -317,16 +320,25 @@ class Builder:
         return M.combine(senses)
 
     def affix_meaning(self, e):
-        """Affix lines hold notes such as 表示“能…的”：durable; the examples
-        and quotation marks go, the note words 表示/意为 go."""
-        for ln in self.lines(e):
-            if ln.marker in M.NEVER_LINES:
-                continue
+        """Affix lines hold notes such as 表示“能…的”：durable; examples,
+        quotation marks and the note words 表示/意为/之义 go, and so do
+        senses that only describe the affix (加于词根, 构成名词). The pref./suf.
+        line comes first, then general lines, then field lines."""
+        fixed = tables.AFFIX_OVERRIDES.get(e.word)
+        if fixed is not None:
+            return fixed
+        lines = [ln for ln in self.lines(e) if ln.marker not in M.NEVER_LINES]
+        lines.sort(key=lambda ln: (ln.pos not in ("pref.", "suf.", "suff."),
+                                   ln.is_domain, ln.index))
+        for ln in lines:
             body = re.sub(r"[:：]\s*[A-Za-z][A-Za-z ,.\-()]*", "", ln.body)
             body = re.sub(r"[“”\"‘’]", "", body)
-            body = re.sub(r"(^|[，,；;])\s*(表示|意为|意思是|意即)\s*[:：]?", r"\1", body)
-            senses = [s for s in M.clean_senses(body) if M.gbk_len(s) <= M.MAX_BYTES]
-            senses = [s for s in senses if not re.search("构成|后缀|前缀|词尾|词头|用于|附在", s)]
+            senses = []
+            for s in M.clean_senses(body):
+                s = re.sub(r"^(表示|意为|意思是|意即)[:：]?|(之义|等义)$", "", s)
+                if (s and M.gbk_len(s) <= M.MAX_BYTES and not re.search("[A-Za-z]", s)
+                        and not AFFIX_NOTE.search(s)):
+                    senses.append(s)
             if senses:
                 return M.combine(senses)
         return ""
