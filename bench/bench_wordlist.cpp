@@ -27,7 +27,7 @@ qsizetype readAndCountLines(const QString &path) {
 } // namespace
 
 int main(int argc, char **argv) {
-    const int reps = argc > 1 ? std::max(3, std::atoi(argv[1])) : 9;
+    const int reps = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");
@@ -64,21 +64,38 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    // Reference and load alternate, so both see the same machine state.
-    std::vector<double> refNs, loadNs, saveNs;
+    // Reference and load alternate, so both see the same machine state. Thread CPU time is
+    // kept beside wall time: on a busy machine it is the steadier of the two.
+    std::vector<double> refNs, loadNs, refCpuNs, loadCpuNs, splitCpuNs, saveNs;
+    QByteArray inMemory;
+    {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            inMemory = f.readAll();
+    }
     for (int r = 0; r < reps; ++r) {
-        double t = bench::wallNs();
+        double t = bench::wallNs(), c = bench::threadCpuNs();
         const qsizetype n = readAndCountLines(path);
         refNs.push_back(bench::wallNs() - t);
+        refCpuNs.push_back(bench::threadCpuNs() - c);
         {
             WordList list;
             t = bench::wallNs();
+            c = bench::threadCpuNs();
             list.load(path);
             loadNs.push_back(bench::wallNs() - t);
+            loadCpuNs.push_back(bench::threadCpuNs() - c);
             if (n != list.count())
                 return 1;
         } // freeing the list is not part of the load
+        // The cutting into entries alone, on the bytes already in memory.
+        c = bench::threadCpuNs();
+        const std::vector<QByteArray> cut = splitLines(inMemory);
+        splitCpuNs.push_back(bench::threadCpuNs() - c);
+        if (qsizetype(cut.size()) != n)
+            return 1;
     }
+    inMemory.clear();
     for (int r = 0; r < reps; ++r) {
         const double t = bench::wallNs();
         check.save(savePath);
@@ -115,7 +132,12 @@ int main(int argc, char **argv) {
     bench::printRow("WordList::save (QSaveFile, commit)", saveNs, 1e6, "ms");
     bench::printRow("WordList::find, miss, 100k, new word", findNewNs, 1e6, "ms");
     bench::printRow("WordList::find, miss, 100k, last byte", findNearNs, 1e6, "ms");
-    std::printf("\nload / reference = %.2fx (medians)\n",
-                bench::median(loadNs) / bench::median(refNs));
+    std::printf("\nthread CPU time, same repetitions\n");
+    bench::printRow("reference: QFile::readAll + count '\\n'", refCpuNs, 1e6, "ms");
+    bench::printRow("WordList::load", loadCpuNs, 1e6, "ms");
+    bench::printRow("splitLines on the bytes in memory", splitCpuNs, 1e6, "ms");
+    std::printf("\nload / reference (medians): wall %.2fx, thread CPU %.2fx\n",
+                bench::median(loadNs) / bench::median(refNs),
+                bench::median(loadCpuNs) / bench::median(refCpuNs));
     return 0;
 }
