@@ -550,8 +550,21 @@ def figures(items):
             "p90": lengths[max(0, math.ceil(0.9 * n) - 1)], "max": lengths[-1]}
 
 
+# Books that form one series: no word may stand in two of them.
+SERIES = [(0, 3), (4, 9), (10, 15), (16, 21), (22, 24), (25, 27), (28, 35), (37, 38),
+          (39, 42), (43, 44), (45, 46), (47, 50), (51, 54), (55, 56), (57, 58), (59, 61),
+          (64, 69), (70, 72), (73, 75)]
+
+
 def check(books):
     problems = []
+    for first, last in SERIES:
+        owner = {}
+        for index in range(first, last + 1):
+            for word, _ in books.get(index, []):
+                other = owner.setdefault(word.lower(), index)
+                if other != index:
+                    problems.append("%s in books %d and %d" % (word, other, index))
     for index in range(BOOK_COUNT):
         items = books.get(index, [])
         if not MIN_ENTRIES <= len(items) <= MAX_ENTRIES:
