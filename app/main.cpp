@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QStyleHints>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <csignal>
@@ -41,6 +42,9 @@ void onSignal(int) {
 int main(int argc, char **argv) {
     VelmoraApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/programicon.png")));
+    // The only editable box is the hidden focus sink: a blinking caret there would wake the
+    // idle program twice a second for nothing.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     std::unique_ptr<Voice> voice = makeDesktopVoice();
     auto form = std::make_unique<TForm1>(QCoreApplication::applicationDirPath(), voice.get());
 

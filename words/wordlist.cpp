@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -14,13 +15,13 @@ inline unsigned char foldAscii(unsigned char c) {
 }
 } // namespace
 
-bool sameEntry(const QByteArray &a, const QByteArray &b) {
+bool sameEntry(QByteArrayView a, QByteArrayView b) {
     // Folding ASCII keeps lengths, so unequal lengths can never match: most misses end here.
     const qsizetype n = a.size();
     if (n != b.size())
         return false;
-    const auto *pa = reinterpret_cast<const unsigned char *>(a.constData());
-    const auto *pb = reinterpret_cast<const unsigned char *>(b.constData());
+    const auto *pa = reinterpret_cast<const unsigned char *>(a.data());
+    const auto *pb = reinterpret_cast<const unsigned char *>(b.data());
     qsizetype i = 0;
     while (i < n) {
         const unsigned char ca = pa[i], cb = pb[i];
@@ -38,46 +39,107 @@ bool sameEntry(const QByteArray &a, const QByteArray &b) {
     return true;
 }
 
-std::vector<QByteArray> splitLines(const QByteArray &bytes) {
-    const char *p = bytes.constData();
+namespace {
+// Calls `line(begin, length)` for each entry of the file bytes, by the line rules.
+template <typename F> void forEachLine(const QByteArray &bytes, F line) {
+    const char *const base = bytes.constData();
+    const char *p = base;
     const char *zero = static_cast<const char *>(std::memchr(p, 0, bytes.size()));
     const char *end = zero ? zero : p + bytes.size();
-    std::vector<QByteArray> lines;
+    // The next CR and the next LF, each found with a fast scan and looked for again only once
+    // passed: a file with LF line ends is scanned for CR once.
+    auto next = [end](const char *from, char c) {
+        const void *hit = std::memchr(from, c, static_cast<size_t>(end - from));
+        return hit ? static_cast<const char *>(hit) : end;
+    };
+    const char *cr = next(p, '\r'), *lf = next(p, '\n');
     while (p < end) {
-        const char *q = p;
-        while (q < end && *q != '\r' && *q != '\n')
-            ++q;
-        lines.emplace_back(p, q - p);
+        if (cr < p)
+            cr = next(p, '\r');
+        if (lf < p)
+            lf = next(p, '\n');
+        const char *q = std::min(cr, lf);
+        line(p - base, q - p);
         if (q < end && *q == '\r')
             ++q;
         if (q < end && *q == '\n')
             ++q;
         p = q;
     }
+}
+} // namespace
+
+std::vector<QByteArray> splitLines(const QByteArray &bytes) {
+    std::vector<QByteArray> lines;
+    forEachLine(bytes, [&](qsizetype offset, qsizetype length) {
+        lines.emplace_back(bytes.constData() + offset, length);
+    });
     return lines;
 }
 
-const QByteArray &WordList::get(int position) const {
+size_t WordList::addBlock(const QByteArray &bytes) {
+    if (!m_freeBlocks.empty()) {
+        const size_t slot = m_freeBlocks.back();
+        m_freeBlocks.pop_back();
+        m_blocks[slot] = bytes;
+        m_uses[slot] = 0;
+        return slot;
+    }
+    m_blocks.push_back(bytes);
+    m_uses.push_back(0);
+    return m_blocks.size() - 1;
+}
+
+QByteArray WordList::get(int position) const {
     if (position < 0 || position >= count())
         throw VelmoraError::indexOutOfBounds(position);
-    return m_entries[static_cast<size_t>(position)];
+    const Slice &s = m_entries[static_cast<size_t>(position)];
+    const QByteArray &block = m_blocks[s.block];
+    if (s.offset == 0 && s.length == block.size())
+        return block; // shared, not copied
+    return view(s).toByteArray();
+}
+
+void WordList::append(const QByteArray &entry) {
+    const size_t block = addBlock(entry);
+    ++m_uses[block];
+    m_entries.push_back({block, 0, entry.size()});
 }
 
 void WordList::remove(int position) {
     if (position < 0 || position >= count())
         throw VelmoraError::indexOutOfBounds(position);
+    const size_t block = m_entries[static_cast<size_t>(position)].block;
     m_entries.erase(m_entries.begin() + position);
+    if (--m_uses[block] == 0) {
+        m_blocks[block] = QByteArray();
+        m_freeBlocks.push_back(block);
+    }
 }
 
-int WordList::find(const QByteArray &entry) const {
+int WordList::find(QByteArrayView entry) const {
     for (size_t i = 0; i < m_entries.size(); ++i)
-        if (sameEntry(m_entries[i], entry))
+        if (m_entries[i].length == entry.size() && sameEntry(view(m_entries[i]), entry))
             return static_cast<int>(i);
     return -1;
 }
 
+void WordList::clear() {
+    m_entries.clear();
+    m_blocks.clear();
+    m_uses.clear();
+    m_freeBlocks.clear();
+}
+
 void WordList::appendAll(const WordList &other) {
-    m_entries.insert(m_entries.end(), other.m_entries.begin(), other.m_entries.end());
+    // The other list's blocks are shared, not copied; each entry keeps its slice.
+    std::vector<size_t> slot(other.m_blocks.size(), SIZE_MAX);
+    for (const Slice &s : other.m_entries) {
+        if (slot[s.block] == SIZE_MAX)
+            slot[s.block] = addBlock(other.m_blocks[s.block]);
+        ++m_uses[slot[s.block]];
+        m_entries.push_back({slot[s.block], s.offset, s.length});
+    }
 }
 
 void WordList::load(const QString &path) {
@@ -87,17 +149,24 @@ void WordList::load(const QString &path) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw VelmoraError::cannotOpen(path);
-    m_entries = splitLines(bytes);
+    clear();
+    const size_t block = addBlock(bytes);
+    forEachLine(bytes, [&](qsizetype offset, qsizetype length) {
+        m_entries.push_back({block, offset, length});
+    });
+    m_uses[block] = count();
+    if (m_uses[block] == 0)
+        clear();
 }
 
 QByteArray WordList::serialize() const {
     qsizetype total = 0;
-    for (const QByteArray &e : m_entries)
-        total += e.size() + 2;
+    for (const Slice &s : m_entries)
+        total += s.length + 2;
     QByteArray out;
     out.reserve(total);
-    for (const QByteArray &e : m_entries) {
-        out.append(e);
+    for (const Slice &s : m_entries) {
+        out.append(view(s));
         out.append("\r\n", 2);
     }
     return out;

@@ -2,13 +2,14 @@
 // An ordered list of entries, loaded from and saved to word-list files as raw bytes.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <vector>
 
 /// True when two entries are the same text apart from the case of ASCII letters.
 /// GBK is read as characters: the trail byte of a double-byte character is never folded,
 /// even where it looks like an ASCII letter.
-bool sameEntry(const QByteArray &a, const QByteArray &b);
+bool sameEntry(QByteArrayView a, QByteArrayView b);
 
 /// Cuts file bytes into entries: lines end at CR, LF or CR LF, a zero byte ends the text,
 /// and a final line break adds no empty entry.
@@ -18,13 +19,14 @@ class WordList {
 public:
     int count() const { return static_cast<int>(m_entries.size()); }
     /// The entry at `position`; throws "List index out of bounds (%d)" outside the list.
-    const QByteArray &get(int position) const;
-    void append(const QByteArray &entry) { m_entries.push_back(entry); }
+    QByteArray get(int position) const;
+    /// Puts `entry` after the last entry; no check for equal entries.
+    void append(const QByteArray &entry);
     /// Takes the entry at `position` out; throws outside the list.
     void remove(int position);
     /// The lowest position holding an entry equal to `entry` (sameEntry), or -1.
-    int find(const QByteArray &entry) const;
-    void clear() { m_entries.clear(); }
+    int find(QByteArrayView entry) const;
+    void clear();
     void appendAll(const WordList &other);
     /// Replaces the contents with the file's lines; throws "Cannot open file %s" and leaves
     /// the list unchanged when the file cannot be read.
@@ -36,5 +38,18 @@ public:
     QByteArray serialize() const;
 
 private:
-    std::vector<QByteArray> m_entries;
+    // Entries are slices of shared byte blocks: a loaded file stays one block, so loading
+    // costs no allocation per line, and copies between lists share the blocks.
+    struct Slice {
+        size_t block;
+        qsizetype offset, length;
+    };
+    QByteArrayView view(const Slice &s) const {
+        return QByteArrayView(m_blocks[s.block].constData() + s.offset, s.length);
+    }
+    size_t addBlock(const QByteArray &bytes);
+    std::vector<QByteArray> m_blocks;
+    std::vector<int> m_uses;          ///< entries using each block; a block at 0 is freed
+    std::vector<size_t> m_freeBlocks; ///< block slots free for reuse
+    std::vector<Slice> m_entries;
 };
