@@ -4,10 +4,6 @@
 
 #include <QFrame>
 
-namespace {
-const QColor skyBlue(166, 202, 240);
-}
-
 int TForm1::hiddenTop(const QWidget *panel) const {
     return 1 - slidestep * (panel->height() / slidestep + 1);
 }
