@@ -1,5 +1,6 @@
 // Saves two large word lists alternately to one path, forever, until it is killed.
-//   killsave_child loop <path>   report "R" on stdout once the lists are built, then save
+//   killsave_child loop <path>   report "R" on stdout once the lists are built, then save,
+//                                reporting "a" or "b" after each save of list A or B
 //   killsave_child a|b <path>    save list A or B once and exit (the expected file bytes)
 #include "error.h"
 #include "wordlist.h"
@@ -41,7 +42,9 @@ int main(int argc, char **argv) {
         [[maybe_unused]] const ssize_t n = ::write(1, "R", 1);
         for (;;) {
             a.save(path);
+            [[maybe_unused]] const ssize_t na = ::write(1, "a", 1);
             b.save(path);
+            [[maybe_unused]] const ssize_t nb = ::write(1, "b", 1);
         }
     } catch (const VelmoraError &e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <random>
 #include <sys/types.h>
@@ -19,10 +20,20 @@ class TestKillSave : public QObject {
 };
 
 namespace {
+// The child is started for the test alone and dies by SIGKILL, so no leak check ever runs in it;
+// under AddressSanitizer its allocations then need no slow stack unwinding.
+QProcessEnvironment childEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (env.contains("ASAN_OPTIONS"))
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=1");
+    return env;
+}
+
 // Runs the child to completion (one save of list A or B) and returns the file it wrote.
 QByteArray referenceBytes(const QTemporaryDir &dir, const char *list) {
     const QString path = dir.filePath(QStringLiteral("reference-%1.wrd").arg(list));
     QProcess child;
+    child.setProcessEnvironment(childEnvironment());
     child.start(QStringLiteral(KILLSAVE_CHILD), {QString::fromLatin1(list), path});
     if (!child.waitForFinished(60000) || child.exitCode() != 0) return QByteArray();
     QFile f(path);
@@ -38,6 +49,27 @@ void TestKillSave::killedSaveLeavesAWholeList() {
     QVERIFY(b.endsWith("[M]the second list's entry number 149999\r\n"));
     QVERIFY(a.size() != b.size());
 
+    // One save of each list, timed: the kills spread over two such cycles, so they land in
+    // either save and between them however fast this machine saves.
+    qint64 cycle = 0;
+    {
+        QProcess child;
+        child.setProcessEnvironment(childEnvironment());
+        child.start(QStringLiteral(KILLSAVE_CHILD),
+                    {QStringLiteral("loop"), dir.filePath("c.wrd")});
+        QVERIFY(child.waitForReadyRead(30000) && child.read(1) == "R");
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray progress;
+        while (!progress.contains('b') && child.waitForReadyRead(30000))
+            progress += child.readAll();
+        cycle = clock.elapsed();
+        child.kill();
+        child.waitForFinished(10000);
+        QVERIFY2(progress.startsWith("ab"), progress.constData());
+    }
+    const int window = int(std::max<qint64>(60, 2 * cycle)) * 1000;
+
     QDir work(dir.filePath("work"));
     QVERIFY(work.mkpath("."));
     const QString path = work.filePath("list.wrd");
@@ -47,12 +79,13 @@ void TestKillSave::killedSaveLeavesAWholeList() {
     clock.start();
     for (int run = 0; run < 200; ++run) {
         QProcess child;
+        child.setProcessEnvironment(childEnvironment());
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral(KILLSAVE_CHILD), {QStringLiteral("loop"), path});
         QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
-        // Ready once both lists are built; then 0 to 60 ms into the saves.
+        // Ready once both lists are built; then somewhere in the first two cycles of saves.
         QVERIFY2(child.waitForReadyRead(30000), "the child never reported ready");
-        ::usleep(useconds_t(std::uniform_int_distribution<int>(0, 60000)(random)));
+        ::usleep(useconds_t(std::uniform_int_distribution<int>(0, window)(random)));
         QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -77,8 +110,9 @@ void TestKillSave::killedSaveLeavesAWholeList() {
         for (const QString &name : work.entryList(QDir::Files | QDir::Hidden))
             if (name != QLatin1String("list.wrd") && work.remove(name)) ++leftovers;
     }
-    qInfo("200 kills in %lld ms: list A %d, list B %d, no file yet %d, temporary files left %d",
-          clock.elapsed(), sawA, sawB, sawNone, leftovers);
+    qInfo("one cycle of saves %lld ms; 200 kills within %d ms of ready in %lld ms: list A %d, "
+          "list B %d, no file yet %d, temporary files left %d",
+          cycle, window / 1000, clock.elapsed(), sawA, sawB, sawNone, leftovers);
     // The kills landed among the saves: both lists were seen whole.
     QVERIFY(sawA > 0 && sawB > 0);
 }
