@@ -72,15 +72,20 @@ void TestSignals::signalEndsTheProgram() {
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
     const qint64 pid = program.processId();
 
-    // Ready once the handlers for all three signals are in place; the event loop takes the
-    // signal up whenever it runs. A bounded wait: a slow start under a sanitizer fits in it.
-    const quint64 handled = bit(SIGTERM) | bit(SIGINT) | bit(SIGHUP);
-    QElapsedTimer clock;
-    clock.start();
-    while ((caughtSignals(pid) & handled) != handled && clock.elapsed() < 30000 &&
-           program.state() == QProcess::Running)
-        QThread::msleep(10);
-    QVERIFY2((caughtSignals(pid) & handled) == handled, "the program never caught the signals");
+    // Ready once the program sets up its signal handling (SIGTERM's handler is in place), with
+    // a moment more for the handler of the signal under test: a program that does not catch it
+    // then dies of it, which the checks below show. The event loop takes a caught signal up
+    // whenever it runs. The wait is bounded; a slow start under a sanitizer fits in it.
+    auto waitForHandler = [&](int handled, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!(caughtSignals(pid) & bit(handled)) && clock.elapsed() < ms &&
+               program.state() == QProcess::Running)
+            QThread::msleep(5);
+        return (caughtSignals(pid) & bit(handled)) != 0;
+    };
+    QVERIFY2(waitForHandler(SIGTERM, 30000), "the program never set up its signal handling");
+    if (sig != SIGKILL) waitForHandler(sig, 1000);
 
     QCOMPARE(::kill(pid_t(pid), sig), 0);
     if (!program.waitForFinished(20000)) {
