@@ -1,13 +1,13 @@
 // The main program: application object, the window, the event loop and the halt sequence.
-#include "error.h"
 #include "desktopvoice.h"
+#include "error.h"
 #include "mainwindow.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QStyleHints>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QStyleHints>
 #include <csignal>
 #include <memory>
 #include <sys/socket.h>
@@ -16,7 +16,7 @@
 namespace {
 // An error that escapes an event handler is reported and the loop goes on.
 class VelmoraApplication : public QApplication {
-public:
+  public:
     using QApplication::QApplication;
     bool notify(QObject *receiver, QEvent *event) override {
         try {
@@ -24,7 +24,8 @@ public:
         } catch (const VelmoraError &e) {
             QMessageBox::critical(nullptr, QStringLiteral("Velmora"), e.text());
         } catch (const std::exception &e) {
-            QMessageBox::critical(nullptr, QStringLiteral("Velmora"), QString::fromLocal8Bit(e.what()));
+            QMessageBox::critical(nullptr, QStringLiteral("Velmora"),
+                                  QString::fromLocal8Bit(e.what()));
         }
         return false;
     }

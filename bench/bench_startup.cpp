@@ -97,9 +97,9 @@ long fontRssKb(pid_t pid) {
 }
 
 struct Usage {
-    double cpuNs = 0;   // sum of the threads' run time (schedstat)
-    long ticks = 0;     // utime + stime of the process, in clock ticks
-    long switches = 0;  // voluntary + involuntary context switches of all threads
+    double cpuNs = 0;  // sum of the threads' run time (schedstat)
+    long ticks = 0;    // utime + stime of the process, in clock ticks
+    long switches = 0; // voluntary + involuntary context switches of all threads
     int threads = 0;
 };
 
@@ -214,9 +214,10 @@ struct Program {
 
 int main(int argc, char **argv) {
     if (argc < 4) {
-        std::fprintf(stderr,
-                     "usage: %s GAME BARE FIRSTFRAME_SO [runs] [idle_seconds] [GAME_WITHOUT_VOICE]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s GAME BARE FIRSTFRAME_SO [runs] [idle_seconds] [GAME_WITHOUT_VOICE]\n",
+            argv[0]);
         return 2;
     }
     const int runs = argc > 4 ? std::atoi(argv[4]) : 10;
@@ -283,8 +284,8 @@ int main(int argc, char **argv) {
         bench::printRow("  CPU time by then (all threads)", p.cpu, 1e6, "ms");
         if (!p.mapped.empty())
             bench::printRow("  fork to window mapped (MapNotify)", p.mapped, 1e6, "ms");
-        std::printf("  %-42s median %10.1f MB   min %10.1f   max %10.1f\n",
-                    "VmRSS 1 s after shown", bench::median(p.rssKb) / 1024,
+        std::printf("  %-42s median %10.1f MB   min %10.1f   max %10.1f\n", "VmRSS 1 s after shown",
+                    bench::median(p.rssKb) / 1024,
                     *std::min_element(p.rssKb.begin(), p.rssKb.end()) / 1024,
                     *std::max_element(p.rssKb.begin(), p.rssKb.end()) / 1024);
         std::printf("  %-42s median %10.1f MB\n", "  of which anonymous (RssAnon)",

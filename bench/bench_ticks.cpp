@@ -104,8 +104,10 @@ int main(int argc, char **argv) {
             const QByteArray entry = form.choices.get(form.rightcol);
             const bool answerRight = r % 2 == 0;
             // The entry is found near the end of the list it leaves, and missed in the other.
-            form.errwords = fullLists ? listWith(errBase, answerRight ? &entry : nullptr) : WordList();
-            form.rightwords = fullLists ? listWith(rightBase, answerRight ? nullptr : &entry) : WordList();
+            form.errwords =
+                fullLists ? listWith(errBase, answerRight ? &entry : nullptr) : WordList();
+            form.rightwords =
+                fullLists ? listWith(rightBase, answerRight ? nullptr : &entry) : WordList();
             const int target = answerRight ? form.rightcol : (form.rightcol + 1) % 4;
             while (form.wordcol != target)
                 form.FormKeyDown(form.wordcol < target ? Qt::Key_Right : Qt::Key_Left);

@@ -19,7 +19,8 @@ extern "C" void endPaintHook(void *store) __asm__("_ZN13QBackingStore8endPaintEv
 extern "C" void endPaintHook(void *store) {
     static const EndPaint real = [] {
         void *f = dlvsym(RTLD_NEXT, "_ZN13QBackingStore8endPaintEv", "Qt_6");
-        return reinterpret_cast<EndPaint>(f ? f : dlsym(RTLD_NEXT, "_ZN13QBackingStore8endPaintEv"));
+        return reinterpret_cast<EndPaint>(f ? f
+                                            : dlsym(RTLD_NEXT, "_ZN13QBackingStore8endPaintEv"));
     }();
     real(store);
     if (reported.exchange(true))

@@ -7,8 +7,12 @@
 #include <vector>
 
 namespace {
-bool isLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool isLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+bool isLead(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
+bool isLower(unsigned char c) {
+    return c >= 'a' && c <= 'z';
+}
 
 // The characters of GBK text, each as one number: a lead byte with the byte after it is a
 // double-byte character kept as written; any other byte is one character, letters folded

@@ -73,8 +73,8 @@ struct Key {
     const char *section;
     const char *name;
 };
-const Key keys[] = {{"GameSave", "Level"}, {"GameSave", "Score7"}, {"GameSave", "BookFile"},
-                    {"Other", "BookFile"}};
+const Key keys[] = {
+    {"GameSave", "Level"}, {"GameSave", "Score7"}, {"GameSave", "BookFile"}, {"Other", "BookFile"}};
 constexpr int keyCount = sizeof(keys) / sizeof(keys[0]);
 constexpr qint32 fallback = -123456789; // a value the seeds never hold
 } // namespace

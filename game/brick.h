@@ -6,7 +6,7 @@
 
 class Brick : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit Brick(QWidget *parent);
     /// The entry line of the word the brick stands for.
     QByteArray entry;

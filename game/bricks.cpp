@@ -55,7 +55,7 @@ void TForm1::Timer2Timer() {
     if (bricks <= 0 || !brickpanels[0])
         return;
     setBottomBrickColour(brickpanels[0]->textColour() == QColor(255, 0, 0) ? QColor(0, 0, 0)
-                                                                            : QColor(255, 0, 0));
+                                                                           : QColor(255, 0, 0));
 }
 
 void TForm1::gameover() {

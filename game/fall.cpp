@@ -24,8 +24,7 @@ void TForm1::Timer1Timer() {
 
 void TForm1::FormKeyDown(int key) {
     guarded([this, key] {
-        if (key != Qt::Key_Left && key != Qt::Key_Up && key != Qt::Key_Right &&
-            key != Qt::Key_Down)
+        if (key != Qt::Key_Left && key != Qt::Key_Up && key != Qt::Key_Right && key != Qt::Key_Down)
             return;
         // Before any round there is nothing to steer: the key only brings the focus back.
         if (choices.count() > 0) {

@@ -89,8 +89,8 @@ void TForm1::seedRandom(quint32 seed) {
 void TForm1::reseed() {
     if (m_fixedSeed)
         return;
-    m_random.seed(static_cast<quint32>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    m_random.seed(
+        static_cast<quint32>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 }
 
 int TForm1::randomBelow(int n) {

@@ -48,7 +48,7 @@ float stretchForRate(double rate) {
 }
 
 class FliteEngine : public SpeechEngine {
-public:
+  public:
     explicit FliteEngine(const QAudioDevice &device) : m_device(device) {}
     ~FliteEngine() override { stop(); }
 
@@ -75,7 +75,7 @@ public:
 
     void setRate(double rate) override { m_stretch = stretchForRate(qBound(-1.0, rate, 1.0)); }
 
-private:
+  private:
     QByteArray synthesise(const QString &text, QAudioFormat *format) {
         std::lock_guard<std::mutex> hold(voiceLock());
         cst_voice *voice = fliteVoice();

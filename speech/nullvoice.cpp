@@ -3,7 +3,7 @@
 
 namespace {
 class NullVoice : public Voice {
-public:
+  public:
     bool create() override { return false; }
     bool Register(const QString &, const QString &) override { return false; }
     bool Speak(const QString &, int) override { return false; }

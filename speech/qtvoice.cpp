@@ -57,7 +57,7 @@ SoundServer askSoundServer(int timeoutMs) {
         !getState || !disconnect || !unref)
         return SoundServer::Unknown;
 
-    constexpr int noAutospawn = 1;               // PA_CONTEXT_NOAUTOSPAWN
+    constexpr int noAutospawn = 1;                 // PA_CONTEXT_NOAUTOSPAWN
     constexpr int ready = 4, failed = 5, gone = 6; // pa_context_state_t
     void *loop = mainloopNew();
     if (!loop)
@@ -87,14 +87,14 @@ SoundServer askSoundServer(int timeoutMs) {
 // A Qt TextToSpeech engine: speech-dispatcher, the platform's own, or Qt's flite plugin where
 // flite is not built in.
 class TextToSpeechEngine : public SpeechEngine {
-public:
+  public:
     explicit TextToSpeechEngine(std::unique_ptr<QTextToSpeech> tts) : m_tts(std::move(tts)) {}
     QString name() const override { return m_tts->engine(); }
     void say(const QString &text) override { m_tts->say(text); }
     void stop() override { m_tts->stop(QTextToSpeech::BoundaryHint::Immediate); }
     void setRate(double rate) override { m_tts->setRate(rate); }
 
-private:
+  private:
     std::unique_ptr<QTextToSpeech> m_tts;
 };
 
@@ -104,8 +104,8 @@ std::unique_ptr<SpeechEngine> makeEngine(const QString &name) {
     if (name == QLatin1String("flite"))
         return makeFliteEngine();
 #endif
-    auto tts = name.isEmpty() ? std::make_unique<QTextToSpeech>()
-                              : std::make_unique<QTextToSpeech>(name);
+    auto tts =
+        name.isEmpty() ? std::make_unique<QTextToSpeech>() : std::make_unique<QTextToSpeech>(name);
     // Qt's flite stays Ready but says "No audio device available" when it found no sound
     // output: it would never be heard, so the next engine gets its turn. (Qt 6.4's flite
     // reports a stale error reason even when it works; the text is reliable.)
@@ -118,7 +118,7 @@ std::unique_ptr<SpeechEngine> makeEngine(const QString &name) {
 
 // Lives on the speech thread and owns the engine there; the voice only posts calls to it.
 class QtVoiceWorker : public QObject {
-public:
+  public:
     // Leaves create() time to try the next engine after a silent sound server.
     static constexpr int soundServerTimeoutMs = QtVoice::createTimeoutMs * 2 / 3;
 
@@ -194,7 +194,8 @@ bool QtVoice::create() {
         std::shared_ptr<QtVoiceBuild> build = m_build;
         const double rate = m_rate;
         QMetaObject::invokeMethod(
-            m_worker, [worker, candidates, rate, build] { worker->build(candidates, rate, *build); },
+            m_worker,
+            [worker, candidates, rate, build] { worker->build(candidates, rate, *build); },
             Qt::QueuedConnection);
         if (!m_build->done.tryAcquire(1, createTimeoutMs)) {
             m_build->abandoned = true;

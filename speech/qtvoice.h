@@ -17,7 +17,7 @@ class QtVoiceWorker;
 struct QtVoiceBuild;
 
 class QtVoice : public Voice {
-public:
+  public:
     /// The pace of the engines at rate 0, in words a minute (flite's normal pace).
     static constexpr int normalWordsPerMinute = 175;
     /// How long create() waits for an engine before it gives up.
@@ -57,7 +57,7 @@ public:
     /// clamped to -1..1 (about 58 to 408 words a minute). 130 gives -0.173.
     static double rateForWordsPerMinute(int wordsPerMinute);
 
-private:
+  private:
     QString m_wanted;
     QString m_engine;
     QString m_application;

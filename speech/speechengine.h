@@ -7,7 +7,7 @@
 #include <memory>
 
 class SpeechEngine {
-public:
+  public:
     virtual ~SpeechEngine() = default;
     /// The engine's name as QTextToSpeech would give it ("flite", "speechd", ...).
     virtual QString name() const = 0;

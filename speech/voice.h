@@ -5,7 +5,7 @@
 #include <QString>
 
 class Voice {
-public:
+  public:
     virtual ~Voice() = default;
     /// Creates the speech engine. Returns within a short bounded time; false when there is none.
     virtual bool create() = 0;

@@ -15,7 +15,7 @@
 
 /// Records every call the game makes on its voice, in order ("Speak:apple", "StopSpeaking").
 class RecordingVoice : public Voice {
-public:
+  public:
     QStringList calls;
     bool failCreate = false, throwOnSpeak = false;
     bool create() override {
@@ -43,7 +43,9 @@ public:
 };
 
 /// GBK bytes of a UTF-8 literal.
-inline QByteArray gbk(const char *utf8) { return toGbk(QString::fromUtf8(utf8)); }
+inline QByteArray gbk(const char *utf8) {
+    return toGbk(QString::fromUtf8(utf8));
+}
 
 /// Entries "[W]w<i>[M]义<i>" for i in 0..n-1, as file bytes with CR LF.
 inline QByteArray bookBytes(int n, const char *prefix = "w") {
@@ -55,7 +57,7 @@ inline QByteArray bookBytes(int n, const char *prefix = "w") {
 }
 
 class ProgramFolder {
-public:
+  public:
     QTemporaryDir dir;
     ProgramFolder(bool withLists = true) {
         QDir(dir.path()).mkpath("wrd");
@@ -82,14 +84,12 @@ struct Game {
     RecordingVoice voice;
     QStringList errors, messages, mails;
     std::unique_ptr<TForm1> form;
-    explicit Game(const ProgramFolder &folder, bool withVoice = true) {
-        make(folder, withVoice);
-    }
+    explicit Game(const ProgramFolder &folder, bool withVoice = true) { make(folder, withVoice); }
     void make(const ProgramFolder &folder, bool withVoice = true) {
         // Errors raised during start-up go to the default report before a recorder can be set;
         // the recorder is installed through the constructor's first use instead.
-        form = std::make_unique<TForm1>(folder.dir.path(), withVoice ? &voice : nullptr,
-                                        nullptr, [this](const QString &t) { errors << t; });
+        form = std::make_unique<TForm1>(folder.dir.path(), withVoice ? &voice : nullptr, nullptr,
+                                        [this](const QString &t) { errors << t; });
         form->reportError = [this](const QString &t) { errors << t; };
         form->showMessage = [this](const QString &t) { messages << t; };
         form->openMailTo = [this](const QString &t) { mails << t; };

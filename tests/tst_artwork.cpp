@@ -67,7 +67,8 @@ void TestArtwork::windowIconIsPixelExact() {
         for (int x = 0; x < 16; ++x) {
             QRgb want = qRgb(0, 0, 0);
             for (const Bar &b : bars)
-                if (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom) want = b.colour;
+                if (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom)
+                    want = b.colour;
             const QRgb got = img.pixel(x, y);
             if (got != want)
                 QFAIL(qPrintable(QStringLiteral("pixel (%1,%2) is %3, wants %4")

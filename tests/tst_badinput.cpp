@@ -40,11 +40,13 @@ void garbageLines(QByteArray &bytes, QList<QByteArray> &lines) {
         const int length = 1 + int(random() % 200);
         while (line.size() < length) {
             const char c = char(1 + random() % 255);
-            if (c != '\r' && c != '\n') line += c;
+            if (c != '\r' && c != '\n')
+                line += c;
         }
         lines << line;
         bytes += line;
-        if (i < 299) bytes += breaks[random() % 3];
+        if (i < 299)
+            bytes += breaks[random() % 3];
     }
 }
 
@@ -72,7 +74,8 @@ void verifyUntouched(const ProgramFolder &folder, const QString &relative, int k
 
 bool allFrom(const WordList &choices, const QList<QByteArray> &lines) {
     for (int i = 0; i < choices.count(); ++i)
-        if (!lines.contains(choices.get(i))) return false;
+        if (!lines.contains(choices.get(i)))
+            return false;
     return choices.count() == 4;
 }
 } // namespace
@@ -173,7 +176,8 @@ void TestBadInput::badBookFile() {
 
         // A restart asks the same book again: a round or the same refusal, never a hang.
         f.Image23Click();
-        if (kind == File && !fourDifferent) expected << QString::fromUtf8(refusal);
+        if (kind == File && !fourDifferent)
+            expected << QString::fromUtf8(refusal);
         QCOMPARE(game.errors, expected);
         if (fourDifferent) {
             QVERIFY(allFrom(f.choices, lines));
@@ -215,7 +219,8 @@ void TestBadInput::badReviewList() {
     folder.write("wrd/right.wrd", bookBytes(3, "r"));
     folder.write("wrd/1.wrd", bookBytes(8));
     QStringList expected; // a missing list is reported too, and created at shut-down
-    if (kind != File) expected << "Cannot open file " + folder.path("wrd/err.wrd");
+    if (kind != File)
+        expected << "Cannot open file " + folder.path("wrd/err.wrd");
     {
         Game game(folder);
         TForm1 &f = *game;
@@ -308,12 +313,14 @@ void TestBadInput::badScoreFile() {
     folder.write("wrd/right.wrd", bookBytes(3, "r"));
     place(folder, "score.ini", kind, ini);
     const QString bookFile = QStringLiteral("wrd/%1.wrd").arg(book);
-    if (bookInRange) folder.write(bookFile, bookBytes(8));
+    if (bookInRange)
+        folder.write(bookFile, bookBytes(8));
     {
         Game game(folder);
         TForm1 &f = *game;
         QStringList expected;
-        if (!bookInRange) expected << QStringLiteral("List index out of bounds (%1)").arg(book);
+        if (!bookInRange)
+            expected << QStringLiteral("List index out of bounds (%1)").arg(book);
         QCOMPARE(game.errors, expected);
         QCOMPARE(f.bookindex, book);
         QCOMPARE(f.Label4->text(), bookName);
@@ -322,7 +329,8 @@ void TestBadInput::badScoreFile() {
         QVERIFY(f.level >= 1 && f.level <= 9);
 
         f.Image21Click();
-        if (!bookInRange) expected << "Cannot open file " + folder.path(bookFile);
+        if (!bookInRange)
+            expected << "Cannot open file " + folder.path(bookFile);
         QCOMPARE(game.errors, expected);
         QCOMPARE(f.Timer1->isEnabled(), bookInRange);
         QCOMPARE(f.Timer1->interval(), interval);
@@ -335,7 +343,8 @@ void TestBadInput::badScoreFile() {
     verifyUntouched(folder, "score.ini", kind, ini); // reading never writes
     verifyUntouched(folder, "wrd/err.wrd", File, bookBytes(2, "e"));
     verifyUntouched(folder, "wrd/right.wrd", File, bookBytes(3, "r"));
-    if (bookInRange) verifyUntouched(folder, bookFile, File, bookBytes(8));
+    if (bookInRange)
+        verifyUntouched(folder, bookFile, File, bookBytes(8));
 }
 
 void TestBadInput::duplicatedSectionsAndKeys() {

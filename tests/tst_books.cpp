@@ -68,13 +68,25 @@ struct Series {
     int first, last;
 };
 const Series series[] = {
-    {"primary", 0, 3},           {"young learners", 4, 9},   {"new primary", 10, 15},
-    {"junior", 16, 21},          {"new junior", 22, 24},     {"senior", 25, 27},
-    {"new senior", 28, 35},      {"college self-study", 37, 38},
-    {"intensive reading", 39, 42}, {"college phrases", 43, 44}, {"CET", 45, 46},
-    {"New Concept", 47, 50},     {"textbook series", 51, 54}, {"graduate", 55, 56},
-    {"TOEFL", 57, 58},           {"GRE", 59, 61},            {"business", 64, 69},
-    {"medical", 70, 72},         {"professional title", 73, 75},
+    {"primary", 0, 3},
+    {"young learners", 4, 9},
+    {"new primary", 10, 15},
+    {"junior", 16, 21},
+    {"new junior", 22, 24},
+    {"senior", 25, 27},
+    {"new senior", 28, 35},
+    {"college self-study", 37, 38},
+    {"intensive reading", 39, 42},
+    {"college phrases", 43, 44},
+    {"CET", 45, 46},
+    {"New Concept", 47, 50},
+    {"textbook series", 51, 54},
+    {"graduate", 55, 56},
+    {"TOEFL", 57, 58},
+    {"GRE", 59, 61},
+    {"business", 64, 69},
+    {"medical", 70, 72},
+    {"professional title", 73, 75},
 };
 
 /// The words of a book as loaded by the program.
@@ -99,7 +111,7 @@ QByteArray folded(const QByteArray &word) {
 
 class TestBooks : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void fileIsStrictGbkWithCrLfLines_data();
     void fileIsStrictGbkWithCrLfLines();
     void entriesAreWellFormedAndDistinct_data();
@@ -117,7 +129,9 @@ static void addBookRows() {
         QTest::addRow("%d %s", i, qPrintable(bookTitle(i))) << i;
 }
 
-void TestBooks::fileIsStrictGbkWithCrLfLines_data() { addBookRows(); }
+void TestBooks::fileIsStrictGbkWithCrLfLines_data() {
+    addBookRows();
+}
 
 void TestBooks::fileIsStrictGbkWithCrLfLines() {
     QFETCH(int, index);
@@ -130,7 +144,9 @@ void TestBooks::fileIsStrictGbkWithCrLfLines() {
     QCOMPARE(toGbk(fromGbk(bytes)), bytes);
 }
 
-void TestBooks::entriesAreWellFormedAndDistinct_data() { addBookRows(); }
+void TestBooks::entriesAreWellFormedAndDistinct_data() {
+    addBookRows();
+}
 
 void TestBooks::entriesAreWellFormedAndDistinct() {
     QFETCH(int, index);
@@ -153,7 +169,9 @@ void TestBooks::entriesAreWellFormedAndDistinct() {
     }
 }
 
-void TestBooks::bookPlaysThroughTheLoader_data() { addBookRows(); }
+void TestBooks::bookPlaysThroughTheLoader_data() {
+    addBookRows();
+}
 
 void TestBooks::bookPlaysThroughTheLoader() {
     QFETCH(int, index);

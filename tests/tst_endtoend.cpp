@@ -15,14 +15,16 @@
 
 class TestEndToEnd : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void aWholeGame();
 };
 
 namespace {
 enum class Answer { Right, Wrong, RightAfterClue };
 
-QString stat(const char *line, int n) { return QString::fromUtf8(line).arg(n); }
+QString stat(const char *line, int n) {
+    return QString::fromUtf8(line).arg(n);
+}
 
 // The four statistics lines agree with the game's counters.
 void checkStatistics(TForm1 &f) {

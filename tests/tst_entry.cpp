@@ -6,7 +6,7 @@
 
 class TestEntry : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void cutsWordAndMeaning_data();
     void cutsWordAndMeaning();
     void meaningIsCutAfter256Bytes();
@@ -14,7 +14,9 @@ private slots:
     void gbkDecodesAndDropsALoneLeadByte();
 };
 
-static QByteArray g(const char *utf8) { return toGbk(QString::fromUtf8(utf8)); }
+static QByteArray g(const char *utf8) {
+    return toGbk(QString::fromUtf8(utf8));
+}
 
 void TestEntry::cutsWordAndMeaning_data() {
     QTest::addColumn<QByteArray>("entry");
@@ -30,7 +32,8 @@ void TestEntry::cutsWordAndMeaning_data() {
     QTest::addRow("no markers") << QByteArray("cat") << QByteArray() << QByteArray("t");
     QTest::addRow("empty line") << QByteArray() << QByteArray() << QByteArray();
     QTest::addRow("blanks kept") << g("[W] cat [M]猫") << QByteArray(" cat ") << g("猫");
-    QTest::addRow("first markers count") << g("[W]a[M]b[M]c") << QByteArray("a") << QByteArray("b[M]c");
+    QTest::addRow("first markers count")
+        << g("[W]a[M]b[M]c") << QByteArray("a") << QByteArray("b[M]c");
     QTest::addRow("empty meaning") << QByteArray("[W]cat[M]") << QByteArray("cat") << QByteArray();
 }
 
@@ -60,7 +63,8 @@ void TestEntry::gbkDecodesAndDropsALoneLeadByte_data() {
     QTest::addRow("ascii") << QByteArray("apple") << QStringLiteral("apple");
     QTest::addRow("chinese") << QByteArray("\xc6\xbb\xb9\xfb") << QString::fromUtf8("苹果");
     QTest::addRow("lone lead at end") << QByteArray("\xc6\xbb\xb9") << QString::fromUtf8("苹");
-    QTest::addRow("trail byte looks like a letter") << QByteArray("\x81\x41") << QString(QChar(0x4E04));
+    QTest::addRow("trail byte looks like a letter")
+        << QByteArray("\x81\x41") << QString(QChar(0x4E04));
 }
 
 void TestEntry::gbkDecodesAndDropsALoneLeadByte() {

@@ -35,7 +35,8 @@ QByteArray referenceBytes(const QTemporaryDir &dir, const char *list) {
     QProcess child;
     child.setProcessEnvironment(childEnvironment());
     child.start(QStringLiteral(KILLSAVE_CHILD), {QString::fromLatin1(list), path});
-    if (!child.waitForFinished(60000) || child.exitCode() != 0) return QByteArray();
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return QByteArray();
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -108,7 +109,8 @@ void TestKillSave::killedSaveLeavesAWholeList() {
         }
         // Temporary files of an interrupted save may stay behind; clear them away.
         for (const QString &name : work.entryList(QDir::Files | QDir::Hidden))
-            if (name != QLatin1String("list.wrd") && work.remove(name)) ++leftovers;
+            if (name != QLatin1String("list.wrd") && work.remove(name))
+                ++leftovers;
     }
     qInfo("one cycle of saves %lld ms; 200 kills within %d ms of ready in %lld ms: list A %d, "
           "list B %d, no file yet %d, temporary files left %d",

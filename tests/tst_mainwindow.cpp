@@ -13,7 +13,7 @@
 
 class TestMainWindow : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void startUpShowsListsAndSettings_data();
     void startUpShowsListsAndSettings();
     void layoutIsFixed_data();
@@ -57,9 +57,8 @@ void TestMainWindow::startUpShowsListsAndSettings_data() {
         << bookTitle(7) << "1500" << 360 << QStringList();
     QTest::addRow("hex values") << QByteArray("[gamesave]\r\nbookfile=$A\r\nlevel=0x9\r\n") << 0
                                 << 0 << bookTitle(10) << "0" << 120 << QStringList();
-    QTest::addRow("level above 9 is clamped")
-        << QByteArray("[GameSave]\r\nLevel=12\r\n") << 0 << 0 << bookTitle(1) << "0" << 120
-        << QStringList();
+    QTest::addRow("level above 9 is clamped") << QByteArray("[GameSave]\r\nLevel=12\r\n") << 0 << 0
+                                              << bookTitle(1) << "0" << 120 << QStringList();
     QTest::addRow("level 0 is clamped") << QByteArray("[GameSave]\r\nLevel=0\r\n") << 0 << 0
                                         << bookTitle(1) << "0" << 600 << QStringList();
     QTest::addRow("book out of range keeps the designed name")
@@ -178,7 +177,8 @@ void TestMainWindow::shutDownSavesBothListsByteExactly() {
     folder.write("wrd/err.wrd", "[W]a[M]" + gbk("甲") + "\n[W]b[M]" + gbk("乙"));
     folder.write("wrd/right.wrd", "\r\n[W]c[M]x\r");
     { Game game(folder); }
-    QCOMPARE(folder.read("wrd/err.wrd"), "[W]a[M]" + gbk("甲") + "\r\n[W]b[M]" + gbk("乙") + "\r\n");
+    QCOMPARE(folder.read("wrd/err.wrd"),
+             "[W]a[M]" + gbk("甲") + "\r\n[W]b[M]" + gbk("乙") + "\r\n");
     QCOMPARE(folder.read("wrd/right.wrd"), QByteArray("\r\n[W]c[M]x\r\n"));
 }
 
@@ -324,7 +324,8 @@ void TestMainWindow::bookChoiceReadsRecordWritesAndLoads() {
         QCOMPARE(f.Edit3->text(), QString::fromLatin1(s.record));
         QCOMPARE(f.bookwords.count(), s.count);
         QCOMPARE(f.bookpath, folder.path("wrd/%1.wrd").arg(s.book));
-        QCOMPARE(ScoreFile(folder.path("score.ini")).readInteger("GameSave", "BookFile", -1), s.book);
+        QCOMPARE(ScoreFile(folder.path("score.ini")).readInteger("GameSave", "BookFile", -1),
+                 s.book);
     }
     QVERIFY(game.errors.isEmpty());
     // A book whose file is missing: the choice stands, the list is empty, the error reported.

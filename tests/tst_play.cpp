@@ -12,7 +12,7 @@
 
 class TestPlay : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void roundsShowFourDifferentEntries();
     void aBookOfFourShowsAllFourInEveryColumn();
     void brickRoundAsksTheBottomBrickOnce();
@@ -47,7 +47,9 @@ static void startBook(Game &game, ProgramFolder &folder, int n = 20) {
     game->Image21Click();
 }
 
-static QByteArray shownWord(TForm1 &f) { return toGbk(f.wordlabel->text()); }
+static QByteArray shownWord(TForm1 &f) {
+    return toGbk(f.wordlabel->text());
+}
 
 void TestPlay::roundsShowFourDifferentEntries() {
     ProgramFolder folder;
@@ -185,8 +187,8 @@ void TestPlay::keysSteerTheWord_data() {
     QTest::addRow("right once") << QList<int>{Qt::Key_Right} << 1 << 145;
     QTest::addRow("right three times") << QList<int>(3, Qt::Key_Right) << 3 << 433;
     QTest::addRow("right four times stays in 3") << QList<int>(4, Qt::Key_Right) << 3 << 433;
-    QTest::addRow("right, right, left") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}
-                                        << 1 << 145;
+    QTest::addRow("right, right, left")
+        << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left} << 1 << 145;
     QTest::addRow("letter and space do nothing") << QList<int>{Qt::Key_A, Qt::Key_Space} << 0 << 1;
 }
 
@@ -417,11 +419,14 @@ void TestPlay::tenthBrickEndsTheGame_data() {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("record");
-    QTest::addRow("equal score writes nothing") << 0 << QByteArray() << "游戏结束" << "0";
-    QTest::addRow("new record")
-        << 1500 << QByteArray("[GameSave]\r\nBookFile=7\r\nScore7=1200\r\n") << "打破纪录!" << "1500";
+    QTest::addRow("equal score writes nothing") << 0 << QByteArray() << "游戏结束"
+                                                << "0";
+    QTest::addRow("new record") << 1500 << QByteArray("[GameSave]\r\nBookFile=7\r\nScore7=1200\r\n")
+                                << "打破纪录!"
+                                << "1500";
     QTest::addRow("below the record")
-        << 1000 << QByteArray("[GameSave]\r\nBookFile=7\r\nScore7=1200\r\n") << "游戏结束" << "1200";
+        << 1000 << QByteArray("[GameSave]\r\nBookFile=7\r\nScore7=1200\r\n") << "游戏结束"
+        << "1200";
 }
 
 void TestPlay::tenthBrickEndsTheGame() {
@@ -451,9 +456,11 @@ void TestPlay::tenthBrickEndsTheGame() {
     QCOMPARE(f.slidepanel, static_cast<QWidget *>(f.Panel10));
     QVERIFY(f.Timer4->isEnabled());
     QCOMPARE(f.Label9->text(), QString::fromUtf8("这次已做的单词数：10个"));
-    QCOMPARE(folder.read("score.ini"), ini.isEmpty() ? QByteArray("<missing>") :
-             caption == QString::fromUtf8("打破纪录!") ? QByteArray("[GameSave]\r\nBookFile=7\r\nScore7=1500\r\n")
-                                                     : ini);
+    QCOMPARE(folder.read("score.ini"),
+             ini.isEmpty() ? QByteArray("<missing>")
+             : caption == QString::fromUtf8("打破纪录!")
+                 ? QByteArray("[GameSave]\r\nBookFile=7\r\nScore7=1500\r\n")
+                 : ini);
     // Steps after game over act on the last round without judging it.
     f.Timer1->setEnabled(true);
     for (int i = 0; i < 3; ++i)

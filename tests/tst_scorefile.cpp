@@ -6,7 +6,7 @@
 
 class TestScoreFile : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void readsIntegers_data();
     void readsIntegers();
     void readsAFileWrittenByTheDesktop();

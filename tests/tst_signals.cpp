@@ -21,9 +21,11 @@ QByteArray toCrLf(QByteArray lf) {
 // The signals the process catches, from the SigCgt line of /proc/<pid>/status.
 quint64 caughtSignals(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:")) return line.mid(7).trimmed().toULongLong(nullptr, 16);
+        if (line.startsWith("SigCgt:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16);
     return 0;
 }
 
@@ -85,7 +87,8 @@ void TestSignals::signalEndsTheProgram() {
         return (caughtSignals(pid) & bit(handled)) != 0;
     };
     QVERIFY2(waitForHandler(SIGTERM, 30000), "the program never set up its signal handling");
-    if (sig != SIGKILL) waitForHandler(sig, 1000);
+    if (sig != SIGKILL)
+        waitForHandler(sig, 1000);
 
     QCOMPARE(::kill(pid_t(pid), sig), 0);
     if (!program.waitForFinished(20000)) {

@@ -19,7 +19,8 @@ namespace {
 // Resident memory of this process in kB, from /proc/self/status.
 qint64 residentKb() {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
@@ -70,11 +71,16 @@ void TestSoak::tenThousandRounds() {
             else
                 f.FormKeyDown(key);
         }
-        if (chance(5)) f.FormKeyDown(Qt::Key_Up);
-        if (chance(30)) f.FormKeyDown(Qt::Key_Down);
-        if (chance(10)) f.Timer2Timer();
-        if (chance(10)) f.Timer3Timer();
-        if (chance(5)) f.Timer4Timer();
+        if (chance(5))
+            f.FormKeyDown(Qt::Key_Up);
+        if (chance(30))
+            f.FormKeyDown(Qt::Key_Down);
+        if (chance(10))
+            f.Timer2Timer();
+        if (chance(10))
+            f.Timer3Timer();
+        if (chance(5))
+            f.Timer4Timer();
 
         // Fall until the word lands: at most one tick a row.
         const int done = f.donecount, bricksBefore = f.bricks;
@@ -82,7 +88,8 @@ void TestSoak::tenThousandRounds() {
             f.Timer1Timer();
         QVERIFY2(f.donecount == done + 1,
                  qPrintable(QStringLiteral("round %1 never landed").arg(round)));
-        if (f.bricks < bricksBefore) ++declines;
+        if (f.bricks < bricksBefore)
+            ++declines;
 
         if (f.bricks >= f.maxbricks) {
             ++gameOvers;

@@ -13,8 +13,8 @@
 #include <QtTest>
 
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -202,7 +202,7 @@ class TestSpeech : public QObject {
                voice.setSpeed(wpm);
     }
 
-private slots:
+  private slots:
     void initTestCase();
     void cleanup();
     void cleanupTestCase();
@@ -227,8 +227,8 @@ void TestSpeech::initTestCase() {
     const QString root = m_dir.path();
     for (const char *sub : {"run", "run/pulse", "home", "config", "state"})
         QDir(root).mkpath(QLatin1String(sub));
-    QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner);
+    QFile::setPermissions(root + "/run",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString socket = root + "/native";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", root + "/run");
@@ -291,12 +291,24 @@ void TestSpeech::failedVoiceComesBackQuickly_data() {
     QTest::addColumn<QString>("pulseServer"); // "absent", "deaf" or empty for unchanged
     QTest::addColumn<QString>("speechServer");
 
-    QTest::newRow("unknown engine") << "no-such-engine" << "" << "";
-    QTest::newRow("flite, no sound server") << "flite" << "absent" << "";
-    QTest::newRow("default choice, no servers") << "" << "absent" << "absent";
-    QTest::newRow("flite, deaf sound server") << "flite" << "deaf" << "";
-    QTest::newRow("speechd, deaf speech server") << "speechd" << "" << "deaf";
-    QTest::newRow("default choice, deaf servers") << "" << "deaf" << "deaf";
+    QTest::newRow("unknown engine") << "no-such-engine"
+                                    << ""
+                                    << "";
+    QTest::newRow("flite, no sound server") << "flite"
+                                            << "absent"
+                                            << "";
+    QTest::newRow("default choice, no servers") << ""
+                                                << "absent"
+                                                << "absent";
+    QTest::newRow("flite, deaf sound server") << "flite"
+                                              << "deaf"
+                                              << "";
+    QTest::newRow("speechd, deaf speech server") << "speechd"
+                                                 << ""
+                                                 << "deaf";
+    QTest::newRow("default choice, deaf servers") << ""
+                                                  << "deaf"
+                                                  << "deaf";
 }
 
 // create() gives up within its bound even while the engine waits on a server that never
@@ -305,7 +317,7 @@ void TestSpeech::failedVoiceComesBackQuickly() {
     QFETCH(QString, engine);
     QFETCH(QString, pulseServer);
     QFETCH(QString, speechServer);
-    const QStringList plugins = engine.isEmpty() ? QStringList{"flite", "speechd"}
+    const QStringList plugins = engine.isEmpty()             ? QStringList{"flite", "speechd"}
                                 : engine == "no-such-engine" ? QStringList()
                                                              : QStringList{engine};
     for (const QString &plugin : plugins)
@@ -424,7 +436,8 @@ void TestSpeech::cutsOffWithin100ms() {
         const double tail = rms(m_rec.pcm, after100, m_rec.pcm.size());
         // The last loud 10 ms after the call, and when it reached the recorder.
         qsizetype lastLoud = -1;
-        for (qsizetype at = atCut; at + 10 * kBytesPerMs <= m_rec.pcm.size(); at += 10 * kBytesPerMs)
+        for (qsizetype at = atCut; at + 10 * kBytesPerMs <= m_rec.pcm.size();
+             at += 10 * kBytesPerMs)
             if (rms(m_rec.pcm, at, at + 10 * kBytesPerMs) > kSilenceRms)
                 lastLoud = at + 10 * kBytesPerMs;
         qInfo("StopSpeaking: peak RMS in the 400 ms before the call %.1f, RMS from +100 ms to "
@@ -472,8 +485,8 @@ void TestSpeech::speedSetsThePace() {
         span[i] = voicedSpanMs(m_rec.pcm, from, m_rec.pcm.size());
     }
     const double ratio = span[1] / span[0];
-    qInfo("voiced span at 175 wpm %.0f ms, at 130 wpm %.0f ms, ratio %.3f (expected %.3f)",
-          span[0], span[1], ratio, 175.0 / 130.0);
+    qInfo("voiced span at 175 wpm %.0f ms, at 130 wpm %.0f ms, ratio %.3f (expected %.3f)", span[0],
+          span[1], ratio, 175.0 / 130.0);
     QVERIFY2(ratio > 1.2 && ratio < 1.5, qPrintable(QString::number(ratio)));
 }
 

@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(Probe)
 
 // Counts the close events a window receives: hiding is not closing.
 class CloseCounter : public QObject {
-public:
+  public:
     int closes = 0;
     bool eventFilter(QObject *, QEvent *event) override {
         closes += event->type() == QEvent::Close ? 1 : 0;
@@ -26,7 +26,7 @@ static CloseCounter *closeCounter = nullptr;
 
 class TestToolbar : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void startUpFrames_data();
     void startUpFrames();
@@ -202,17 +202,16 @@ void TestToolbar::hoverHighlightsOneButton_data() {
             << events << QStringList{"Image25", "Image25"} << withFrame(startFrames, 4, 13)
             << "Image25";
         QTest::addRow("%s: down the whole strip", how)
-            << events
-            << QStringList{"Image21", "Image22", "Image23", "Image24", "Image25", "Image27",
-                           "Image28", "Image26"}
+            << events << QStringList{"Image21", "Image22", "Image23", "Image24",
+                                     "Image25", "Image27", "Image28", "Image26"}
             << withFrame(startFrames, 5, 3) << "Image26";
         QTest::addRow("%s: over and off", how)
             << events << QStringList{"Image24", "Panel2"} << startFrames << "";
         QTest::addRow("%s: off, then over", how)
             << events << QStringList{"Image27", "Panel2", "Image28"}
             << withFrame(startFrames, 7, 19) << "Image28";
-        QTest::addRow("%s: strip only", how) << events << QStringList{"Panel2"} << startFrames
-                                             << "";
+        QTest::addRow("%s: strip only", how)
+            << events << QStringList{"Panel2"} << startFrames << "";
     }
 }
 
@@ -243,13 +242,12 @@ void TestToolbar::clickKeepsTheHighlight_data() {
             << events << QStringList{"Image23", "click", "Image23", "Panel2", "Image23"}
             << "Image23" << QList<int>{9, 8, 8, 8, 9};
         QTest::addRow("%s: pause and continue under the pointer", how)
-            << events
-            << QStringList{"Image22", "click", "Image22", "Panel2", "Image22", "click",
-                           "Image22", "Panel2", "Image22"}
+            << events << QStringList{"Image22", "click",   "Image22", "Panel2", "Image22",
+                                     "click",   "Image22", "Panel2",  "Image22"}
             << "Image22" << QList<int>{7, 0, 0, 0, 1, 6, 6, 6, 7};
         QTest::addRow("%s: sound under the pointer", how)
-            << events << QStringList{"Image25", "click", "Image24", "Image25", "click"}
-            << "Image25" << QList<int>{13, 14, 14, 15, 12};
+            << events << QStringList{"Image25", "click", "Image24", "Image25", "click"} << "Image25"
+            << QList<int>{13, 14, 14, 15, 12};
     }
 }
 
@@ -330,25 +328,24 @@ void TestToolbar::pauseButtonFollowsTheGame_data() {
     QTest::addColumn<bool>("falling");
     const QString pause = QString::fromUtf8("暂停"), resume = QString::fromUtf8("继续");
     QTest::addRow("pause") << QStringList{"Image22"} << 0 << 0 << resume << false;
-    QTest::addRow("pause, continue") << QStringList{"Image22", "Image22"} << 6 << 6 << pause
-                                     << true;
-    QTest::addRow("pause, new game") << QStringList{"Image22", "Image21"} << 0 << 0 << resume
-                                     << true;
+    QTest::addRow("pause, continue")
+        << QStringList{"Image22", "Image22"} << 6 << 6 << pause << true;
+    QTest::addRow("pause, new game")
+        << QStringList{"Image22", "Image21"} << 0 << 0 << resume << true;
     QTest::addRow("pause, new game, pause button")
         << QStringList{"Image22", "Image21", "Image22"} << 6 << 6 << pause << true;
-    QTest::addRow("pause, restart") << QStringList{"Image22", "Image23"} << 6 << 6 << resume
-                                    << true;
+    QTest::addRow("pause, restart")
+        << QStringList{"Image22", "Image23"} << 6 << 6 << resume << true;
     QTest::addRow("pause, restart, pause button")
         << QStringList{"Image22", "Image23", "Image22"} << 0 << 0 << resume << false;
     QTest::addRow("settings") << QStringList{"Image27"} << 6 << 0 << pause << false;
-    QTest::addRow("settings, OK") << QStringList{"Image27", "Button1"} << 6 << 6 << pause
-                                  << true;
-    QTest::addRow("settings, pause button") << QStringList{"Image27", "Image22"} << 6 << 6
-                                            << pause << true;
-    QTest::addRow("pause, settings") << QStringList{"Image22", "Image27"} << 0 << 0 << resume
-                                     << false;
-    QTest::addRow("pause, settings, OK") << QStringList{"Image22", "Image27", "Button1"} << 6
-                                         << 6 << resume << true;
+    QTest::addRow("settings, OK") << QStringList{"Image27", "Button1"} << 6 << 6 << pause << true;
+    QTest::addRow("settings, pause button")
+        << QStringList{"Image27", "Image22"} << 6 << 6 << pause << true;
+    QTest::addRow("pause, settings")
+        << QStringList{"Image22", "Image27"} << 0 << 0 << resume << false;
+    QTest::addRow("pause, settings, OK")
+        << QStringList{"Image22", "Image27", "Button1"} << 6 << 6 << resume << true;
     QTest::addRow("about") << QStringList{"Image28"} << 6 << 6 << pause << true;
     QTest::addRow("review") << QStringList{"Image24"} << 6 << 6 << pause << true;
 }
@@ -551,7 +548,7 @@ void TestToolbar::soundButtonToggles() {
 
 void TestToolbar::settingsOkRestarts_data() {
     QTest::addColumn<bool>("playing");
-    QTest::addColumn<int>("book"); // chosen in the settings, or -1
+    QTest::addColumn<int>("book");          // chosen in the settings, or -1
     QTest::addColumn<QByteArray>("prefix"); // of the next round's words, empty for no round
     QTest::addRow("first start, nothing loaded") << false << -1 << QByteArray();
     QTest::addRow("first start, a book chosen") << false << 5 << QByteArray("[W]five");

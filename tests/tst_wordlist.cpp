@@ -10,7 +10,7 @@ using Lines = QList<QByteArray>;
 
 class TestWordList : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void loadsLines_data();
     void loadsLines();
     void saveRoundTripIsByteExact_data();
@@ -98,8 +98,10 @@ void TestWordList::findIgnoresAsciiCaseOnly_data() {
     QTest::addRow("marker case") << apple << toGbk(QString::fromUtf8("[w]apple[m]苹果")) << true;
     QTest::addRow("other text") << apple << toGbk(QString::fromUtf8("[W]apple[M]苹")) << false;
     // 0x81 0x41 and 0x81 0x61 are two different characters whose trail bytes look like A, a.
-    QTest::addRow("trail byte is not a letter") << QByteArray("\x81\x41") << QByteArray("\x81\x61") << false;
-    QTest::addRow("trail byte after ascii") << QByteArray("x\x81\x41") << QByteArray("X\x81\x61") << false;
+    QTest::addRow("trail byte is not a letter")
+        << QByteArray("\x81\x41") << QByteArray("\x81\x61") << false;
+    QTest::addRow("trail byte after ascii")
+        << QByteArray("x\x81\x41") << QByteArray("X\x81\x61") << false;
     QTest::addRow("lone high byte at end") << QByteArray("a\x81") << QByteArray("A\x81") << true;
     QTest::addRow("empty") << QByteArray() << QByteArray() << true;
 }
@@ -117,7 +119,8 @@ void TestWordList::findIgnoresAsciiCaseOnly() {
 
 void TestWordList::removeTakesTheFirstOfDuplicates() {
     WordList list;
-    for (const char *e : {"[W]a[M]1", "[W]b[M]2", "[W]cat[M]3", "[W]d[M]4", "[W]e[M]5", "[W]cat[M]3"})
+    for (const char *e :
+         {"[W]a[M]1", "[W]b[M]2", "[W]cat[M]3", "[W]d[M]4", "[W]e[M]5", "[W]cat[M]3"})
         list.append(e);
     QCOMPARE(list.find("[W]Cat[M]3"), 2);
     list.remove(list.find("[W]Cat[M]3"));
@@ -174,8 +177,8 @@ void TestWordList::failedSaveLeavesTheOldFile() {
     } catch (const VelmoraError &) {
         threw = true;
     }
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!threw && ::geteuid() == 0)
         QSKIP("root writes into a read-only folder");
     QVERIFY(threw);

@@ -6,7 +6,7 @@
 
 class TestX11 : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void windowIsCentredOnTheScreen();
 };
 

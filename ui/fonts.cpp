@@ -14,8 +14,8 @@ QFont make(const QStringList &families, int pixels, bool bold) {
 } // namespace
 
 QFont sansFont(int pixels, bool bold) {
-    return make({"MS Sans Serif", "WenQuanYi Micro Hei", "Noto Sans CJK SC", "DejaVu Sans"},
-                pixels, bold);
+    return make({"MS Sans Serif", "WenQuanYi Micro Hei", "Noto Sans CJK SC", "DejaVu Sans"}, pixels,
+                bold);
 }
 
 QFont songFont(int pixels) {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-IntervalTimer::IntervalTimer(int interval, QObject *parent) : QObject(parent), m_interval(interval) {
+IntervalTimer::IntervalTimer(int interval, QObject *parent)
+    : QObject(parent), m_interval(interval) {
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &IntervalTimer::timeout);
 }

@@ -9,7 +9,7 @@
 
 class IntervalTimer : public QObject {
     Q_OBJECT
-public:
+  public:
     /// The shortest real period between ticks, in milliseconds.
     static constexpr int minimumPeriod = 15;
 
@@ -19,10 +19,10 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool on);
 
-signals:
+  signals:
     void timeout();
 
-private:
+  private:
     void restart();
     QTimer m_timer;
     int m_interval;

@@ -171,12 +171,12 @@ void TForm1::createControls() {
     const QColor yellow(255, 255, 0);
     Label4 = label(Panel4, "Label4", {8, 9, 217, 13}, QString::fromUtf8("课本名称"), sansFont(11),
                    yellow);
-    Label2 = label(Panel4, "Label2", {349, 10, 36, 13}, QString::fromUtf8("得分："),
-                   sansFont(11), yellow);
+    Label2 = label(Panel4, "Label2", {349, 10, 36, 13}, QString::fromUtf8("得分："), sansFont(11),
+                   yellow);
     Label2->adjustSize();
     Edit2 = scoreBox(Panel4, "Edit2", {392, 5, 55, 21}, QColor(0, 255, 0));
-    Label3 = label(Panel4, "Label3", {465, 9, 36, 13}, QString::fromUtf8("纪录："),
-                   sansFont(11), yellow);
+    Label3 = label(Panel4, "Label3", {465, 9, 36, 13}, QString::fromUtf8("纪录："), sansFont(11),
+                   yellow);
     Label3->adjustSize();
     Edit3 = scoreBox(Panel4, "Edit3", {508, 5, 55, 21}, QColor(255, 0, 0));
 
@@ -218,8 +218,8 @@ void TForm1::createControls() {
     GroupBox1 = new QGroupBox(QString::fromUtf8("游戏设置"), Panel8);
     GroupBox1->setObjectName("GroupBox1");
     GroupBox1->setGeometry(16, 16, 605, 398);
-    Label1 = label(GroupBox1, "Label1", {13, 32, 60, 13}, QString::fromUtf8("选择课本："),
-                   sansFont(11));
+    Label1 =
+        label(GroupBox1, "Label1", {13, 32, 60, 13}, QString::fromUtf8("选择课本："), sansFont(11));
     combobox2 = new QListWidget(GroupBox1);
     combobox2->setObjectName("combobox2");
     combobox2->setGeometry(86, 26, 195, 354);
@@ -263,8 +263,8 @@ void TForm1::createControls() {
                     QString::fromUtf8("维莫拉很快将推出网络版，敬请关注。"), sansFont(11));
     Label20 = label(GroupBox2, "Label20", {111, 171, 349, 13},
                     QString::fromUtf8("衷心希望这个软件能为您带来学习的乐趣..."), sansFont(11));
-    Label14 = label(GroupBox2, "Label14", {352, 258, 27, 13}, QString::fromUtf8("作者:"),
-                    sansFont(11));
+    Label14 =
+        label(GroupBox2, "Label14", {352, 258, 27, 13}, QString::fromUtf8("作者:"), sansFont(11));
     Label14->adjustSize();
     Label15 = label(GroupBox2, "Label15", {400, 258, 28, 13}, firstAuthorName, sansFont(11));
     Label16 = label(GroupBox2, "Label16", {401, 282, 28, 13}, secondAuthorName, sansFont(11));
@@ -364,10 +364,15 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
         if (b && b->parent() == Panel2 && mouse->button() == Qt::LeftButton &&
             b->rect().contains(mouse->position().toPoint())) {
             const int index = buttonIndex(b);
-            void (TForm1::*const clicks[])() = {
-                nullptr,              &TForm1::Image21Click, &TForm1::Image22Click,
-                &TForm1::Image23Click, &TForm1::Image24Click, &TForm1::Image25Click,
-                &TForm1::Image26Click, &TForm1::Image27Click, &TForm1::Image28Click};
+            void (TForm1::*const clicks[])() = {nullptr,
+                                                &TForm1::Image21Click,
+                                                &TForm1::Image22Click,
+                                                &TForm1::Image23Click,
+                                                &TForm1::Image24Click,
+                                                &TForm1::Image25Click,
+                                                &TForm1::Image26Click,
+                                                &TForm1::Image27Click,
+                                                &TForm1::Image28Click};
             (this->*clicks[index])();
             return true;
         }
@@ -394,8 +399,7 @@ void TForm1::layOut() {
         move(centredPosition(screen->geometry().size(), size()));
     const int topBarHeight = 30, bannerHeight = 61, leftStripWidth = 10, toolbarWidth = 64;
     Panel3->move(leftStripWidth, topBarHeight);
-    Panel3->resize(width() - toolbarWidth - leftStripWidth,
-                   height() - topBarHeight - bannerHeight);
+    Panel3->resize(width() - toolbarWidth - leftStripWidth, height() - topBarHeight - bannerHeight);
     Panel1->resize(Panel3->width() + 10, Panel1->height());
     Panel2->setGeometry(width() - toolbarWidth, 0, toolbarWidth, height());
     Panel4->resize(leftStripWidth + Panel3->width(), Panel4->height());

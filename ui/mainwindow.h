@@ -38,11 +38,13 @@ inline qint32 wrapAdd(qint32 a, qint32 b) {
 /// truncating toward zero (a 600-pixel-wide screen gives -20 for a 640-pixel window).
 QPoint centredPosition(QSize screen, QSize client);
 /// Fall interval in milliseconds for a speed level.
-inline int fallInterval(int level, int speedunit) { return (11 - level) * speedunit; }
+inline int fallInterval(int level, int speedunit) {
+    return (11 - level) * speedunit;
+}
 
 class TForm1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     /// `programDir` holds wrd/ and score.ini; `voice` may be null (no speech) and must outlive
     /// the window. `report` replaces the error report's message box from start-up on.
     explicit TForm1(const QString &programDir, Voice *voice = nullptr, QWidget *parent = nullptr,
@@ -57,32 +59,32 @@ public:
     void seedRandom(quint32 seed);
 
     // --- Controls (mainwindow.cpp), in creation order, which is the stacking order.
-    QLineEdit *Edit4;   ///< focus sink, hidden under the play field
-    QFrame *Panel3;     ///< play field
-    QFrame *panel6;     ///< banner
-    QFrame *Panel7;     ///< left strip
-    QFrame *Panel2;     ///< toolbar strip
-    QFrame *Panel4;     ///< top bar
-    QFrame *Panel8;     ///< settings panel
-    QFrame *Panel9;     ///< about panel
-    QFrame *Panel10;    ///< game-over panel
+    QLineEdit *Edit4; ///< focus sink, hidden under the play field
+    QFrame *Panel3;   ///< play field
+    QFrame *panel6;   ///< banner
+    QFrame *Panel7;   ///< left strip
+    QFrame *Panel2;   ///< toolbar strip
+    QFrame *Panel4;   ///< top bar
+    QFrame *Panel8;   ///< settings panel
+    QFrame *Panel9;   ///< about panel
+    QFrame *Panel10;  ///< game-over panel
     QLabel *Label4, *Label2, *Label3;
-    QLineEdit *Edit2, *Edit3; ///< score box, record box
-    QLabel *Label11;          ///< meaning preview
+    QLineEdit *Edit2, *Edit3;                   ///< score box, record box
+    QLabel *Label11;                            ///< meaning preview
     QLabel *Label7, *Label8, *Label9, *Label10; ///< statistics lines
-    QFrame *Panel5;           ///< danger line
-    QFrame *Panel1;           ///< answer bar
-    QLabel *Image1, *Image2;  ///< banner gradient and title
+    QFrame *Panel5;                             ///< danger line
+    QFrame *Panel1;                             ///< answer bar
+    QLabel *Image1, *Image2;                    ///< banner gradient and title
     QGroupBox *GroupBox1;
     QLabel *Label1, *Label5, *Label6;
-    QListWidget *combobox2;   ///< book list
+    QListWidget *combobox2; ///< book list
     QFrame *Bevel1, *Bevel2, *Bevel3;
-    QComboBox *ComboBox1;     ///< level list
+    QComboBox *ComboBox1; ///< level list
     QSlider *TrackBar1;
     QPushButton *Button1, *Button2, *Button3;
     QGroupBox *GroupBox2, *GroupBox3;
     QLabel *Label17, *Label13, *Label20, *Label14, *Label15, *Label16, *Label18, *Label19;
-    QLabel *Label21;          ///< game-over caption
+    QLabel *Label21; ///< game-over caption
     QLabel *Image21, *Image22, *Image23, *Image24, *Image25, *Image26, *Image27, *Image28;
     /// The four interval timers: fall, warning blink, clue blink, panel slide.
     IntervalTimer *Timer1, *Timer2, *Timer3, *Timer4;
@@ -171,11 +173,11 @@ public:
     void answerclue();
     void Timer3Timer();
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
-private:
+  private:
     // Runs an event handler; an error that escapes it goes to the error report. Nested calls
     // (one handler calling another) let the error pass to the outermost handler.
     void guarded(const std::function<void()> &handler);

@@ -11,7 +11,9 @@
 
 namespace {
 const char *const section = "GameSave";
-QString scoreKey(int book) { return QStringLiteral("Score") + QString::number(book); }
+QString scoreKey(int book) {
+    return QStringLiteral("Score") + QString::number(book);
+}
 } // namespace
 
 void TForm1::readscorerecord() {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 class VelmoraError : public std::runtime_error {
-public:
+  public:
     explicit VelmoraError(const QString &text)
         : std::runtime_error(text.toStdString()), m_text(text) {}
     /// The text shown in the error report.
@@ -28,6 +28,6 @@ public:
         return VelmoraError(QStringLiteral("Unable to write to %1").arg(path));
     }
 
-private:
+  private:
     QString m_text;
 };

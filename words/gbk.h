@@ -10,4 +10,6 @@ QString fromGbk(const QByteArray &bytes);
 /// Encodes text as GBK (used for texts the program writes into word lists in tests and tools).
 QByteArray toGbk(const QString &text);
 /// True for a byte that starts a two-byte GBK character.
-inline bool isGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+inline bool isGbkLead(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}

@@ -11,7 +11,7 @@
 std::optional<qint32> parseIniInteger(const std::string &text);
 
 class ScoreFile {
-public:
+  public:
     explicit ScoreFile(const QString &path) : m_path(path) {}
     const QString &path() const { return m_path; }
     /// The key's value, or `fallback` when the file, section or key is missing or the value
@@ -21,6 +21,6 @@ public:
     /// every other key; throws "Unable to write to %s" when the file cannot be written.
     void writeInteger(const char *section, const QString &key, qint32 value);
 
-private:
+  private:
     QString m_path;
 };

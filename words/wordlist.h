@@ -16,7 +16,7 @@ bool sameEntry(QByteArrayView a, QByteArrayView b);
 std::vector<QByteArray> splitLines(const QByteArray &bytes);
 
 class WordList {
-public:
+  public:
     int count() const { return static_cast<int>(m_entries.size()); }
     /// The entry at `position`; throws "List index out of bounds (%d)" outside the list.
     QByteArray get(int position) const;
@@ -37,7 +37,7 @@ public:
     /// The file's bytes as save writes them.
     QByteArray serialize() const;
 
-private:
+  private:
     // Entries are slices of shared byte blocks: a loaded file stays one block, so loading
     // costs no allocation per line, and copies between lists share the blocks.
     struct Slice {
