@@ -10,6 +10,4 @@ class Brick : public QLabel {
     explicit Brick(QWidget *parent);
     /// The entry line of the word the brick stands for.
     QByteArray entry;
-    void setTextColour(const QColor &colour);
-    QColor textColour() const;
 };

@@ -1,5 +1,6 @@
 // The brick stack: laying and taking back bricks, the warning blink, game over and restart.
 #include "brick.h"
+#include "colours.h"
 #include "entry.h"
 #include "gbk.h"
 #include "intervaltimer.h"
@@ -42,20 +43,20 @@ void TForm1::decline() {
 
 void TForm1::setBottomBrickColour(const QColor &colour) {
     if (bricks > 0 && brickpanels[0])
-        brickpanels[0]->setTextColour(colour);
+        setTextColour(brickpanels[0], colour);
 }
 
 QColor TForm1::brickColour(int slot) const {
     const Brick *b = brickpanels[static_cast<size_t>(slot)];
-    return b ? b->textColour() : QColor();
+    return b ? textColour(b) : QColor();
 }
 
 void TForm1::Timer2Timer() {
     // The blink works on the bottom brick only, and never on a removed one.
     if (bricks <= 0 || !brickpanels[0])
         return;
-    setBottomBrickColour(brickpanels[0]->textColour() == QColor(255, 0, 0) ? QColor(0, 0, 0)
-                                                                           : QColor(255, 0, 0));
+    setBottomBrickColour(textColour(brickpanels[0]) == QColor(255, 0, 0) ? QColor(0, 0, 0)
+                                                                         : QColor(255, 0, 0));
 }
 
 void TForm1::gameover() {

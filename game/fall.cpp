@@ -1,6 +1,5 @@
 // The falling word: one row per tick, the arrow keys, the clue and its blink.
-#include "entry.h"
-#include "gbk.h"
+#include "colours.h"
 #include "intervaltimer.h"
 #include "mainwindow.h"
 
@@ -32,8 +31,7 @@ void TForm1::FormKeyDown(int key) {
             if (delta != 0 && wordcol + delta >= 0 && wordcol + delta <= 3) {
                 wordcol = wordcol + delta;
                 wordlabel->move(wordlabel->x() + delta * (Panel1->width() / 4), wordlabel->y());
-                Label11->setText(fromGbk(entrymeaning(choices.get(wordcol))));
-                Label11->resize(Label11->sizeHint().width(), Label11->height());
+                showPreview(wordcol);
             } else if (key == Qt::Key_Up) {
                 answerclue();
                 clueused = true;
@@ -51,8 +49,6 @@ void TForm1::answerclue() {
 
 void TForm1::Timer3Timer() {
     QLabel *l = answerlabels[static_cast<size_t>(rightcol)];
-    QPalette p = l->palette();
-    const bool red = p.color(QPalette::WindowText) == QColor(255, 0, 0);
-    p.setColor(QPalette::WindowText, red ? QColor(255, 255, 255) : QColor(255, 0, 0));
-    l->setPalette(p);
+    const bool red = textColour(l) == QColor(255, 0, 0);
+    setTextColour(l, red ? QColor(255, 255, 255) : QColor(255, 0, 0));
 }

@@ -1,6 +1,7 @@
 // Rounds: four different entries, their meanings in the columns, the right one at random, the
 // word at the top, spoken, and the fall started.
 #include "brick.h"
+#include "colours.h"
 #include "entry.h"
 #include "error.h"
 #include "gbk.h"
@@ -20,11 +21,6 @@ bool hasDistinct(const WordList &list, int needed, const QByteArray *excluded) {
             found.append(e);
     }
     return found.count() >= needed;
-}
-
-void setAutoWidth(QLabel *label, const QString &text) {
-    label->setText(text);
-    label->resize(label->sizeHint().width(), label->height());
 }
 } // namespace
 
@@ -47,12 +43,7 @@ void TForm1::startRound(const QByteArray *brickEntry) {
     clueused = false;
     // A clue blink left over from an abandoned round must not point at the new answer.
     Timer3->setEnabled(false);
-    {
-        QLabel *l = answerlabels[static_cast<size_t>(rightcol)];
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, Qt::white);
-        l->setPalette(p);
-    }
+    setTextColour(answerlabels[static_cast<size_t>(rightcol)], Qt::white);
     reseed();
     rightcol = randomBelow(4);
     choices.clear();
@@ -69,12 +60,13 @@ void TForm1::startRound(const QByteArray *brickEntry) {
         answerlabels[static_cast<size_t>(i)]->setText(fromGbk(entrymeaning(entry)));
     }
     wordlabel->move(1, 0);
-    setAutoWidth(wordlabel, fromGbk(entryword(choices.get(rightcol))));
+    wordlabel->setText(fromGbk(entryword(choices.get(rightcol))));
+    wordlabel->resize(wordlabel->sizeHint().width(), wordlabel->height());
     if (soundon && speechok)
         speak(wordlabel->text());
     wordcol = 0;
     Timer1->setEnabled(true);
-    setAutoWidth(Label11, fromGbk(entrymeaning(choices.get(0))));
+    showPreview(0);
 }
 
 void TForm1::speak(const QString &text) {

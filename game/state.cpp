@@ -1,23 +1,16 @@
 // Game state: constants, the fall interval, the falling word and the meaning labels, and the
 // random source.
 #include "brick.h"
+#include "colours.h"
+#include "entry.h"
 #include "fonts.h"
+#include "gbk.h"
 #include "intervaltimer.h"
 #include "mainwindow.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <chrono>
-
-namespace {
-void setColours(QWidget *w, const QColor &background, const QColor &text) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, background);
-    p.setColor(QPalette::WindowText, text);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-} // namespace
 
 Brick::Brick(QWidget *parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -28,17 +21,7 @@ Brick::Brick(QWidget *parent) : QLabel(parent) {
     f.setPointSize(12);
     f.setBold(true);
     setFont(f);
-    setColours(this, QColor(180, 200, 250), palette().color(QPalette::WindowText));
-}
-
-void Brick::setTextColour(const QColor &colour) {
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, colour);
-    setPalette(p);
-}
-
-QColor Brick::textColour() const {
-    return palette().color(QPalette::WindowText);
+    paint(this, QColor(180, 200, 250));
 }
 
 void TForm1::createPlayLabels() {
@@ -54,7 +37,7 @@ void TForm1::createPlayLabels() {
     QFont wordFont = Panel3->font();
     wordFont.setPointSize(14);
     wordlabel->setFont(wordFont);
-    setColours(wordlabel, Qt::black, QColor(255, 255, 0));
+    paint(wordlabel, Qt::black, QColor(255, 255, 0));
     wordlabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     wordlabel->setGeometry(1, 0, 0, Panel3->height() / (rows + 1));
     // Panels cover labels on the play field: the word passes over the statistics lines and
@@ -70,11 +53,16 @@ void TForm1::createPlayLabels() {
         l->setObjectName(QStringLiteral("answerlabel%1").arg(i));
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setColours(l, QColor(0, 0, 128), Qt::white);
+        paint(l, QColor(0, 0, 128), Qt::white);
         l->setGeometry((Panel1->width() / 8) * i * 2, 1, Panel1->width() / 4 - 1,
                        Panel1->height() - 1);
         answerlabels[static_cast<size_t>(i)] = l;
     }
+}
+
+void TForm1::showPreview(int column) {
+    Label11->setText(fromGbk(entrymeaning(choices.get(column))));
+    Label11->resize(Label11->sizeHint().width(), Label11->height());
 }
 
 void TForm1::placePreview() {

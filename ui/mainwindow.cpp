@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "booktable.h"
+#include "colours.h"
 #include "error.h"
 #include "fonts.h"
 #include "game/brick.h"
@@ -24,15 +25,6 @@
 namespace {
 const QColor frameColour(49, 106, 197);
 const QColor skyBlue(166, 202, 240);
-
-void paint(QWidget *w, const QColor &background, const QColor &text = QColor()) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, background);
-    if (text.isValid())
-        p.setColor(QPalette::WindowText, text);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 QFrame *flatPanel(QWidget *parent, const char *name, const QColor &colour) {
     auto *f = new QFrame(parent);
@@ -196,11 +188,7 @@ void TForm1::createControls() {
     Panel1 = flatPanel(Panel3, "Panel1", frameColour);
     Panel1->setGeometry(-1, 360, 576, 29);
     Panel1->setFont(sansFont(13));
-    {
-        QPalette p = Panel1->palette();
-        p.setColor(QPalette::WindowText, Qt::white);
-        Panel1->setPalette(p);
-    }
+    setTextColour(Panel1, Qt::white);
 
     // Banner.
     Image1 = new QLabel(panel6);

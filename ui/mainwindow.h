@@ -189,6 +189,8 @@ class TForm1 : public QWidget {
     void drawButton(QLabel *button, int frame);
     int buttonIndex(const QLabel *button) const;
     void placePreview();
+    /// The meaning preview shows the meaning in `column`, sized to its text.
+    void showPreview(int column);
     void startRound(const QByteArray *brickEntry);
     void speak(const QString &text);
     void loadList(WordList &list, const QString &fileName, bool &loaded);

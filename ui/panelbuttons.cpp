@@ -1,4 +1,5 @@
 // The overlay panels' OK buttons and the about panel's mail links.
+#include "colours.h"
 #include "mainwindow.h"
 
 #include <QLabel>
@@ -29,20 +30,12 @@ void TForm1::Button2Click(QPushButton *sender) {
     });
 }
 
-namespace {
-void markUsed(QLabel *link) {
-    QPalette p = link->palette();
-    p.setColor(QPalette::WindowText, QColor(128, 0, 128));
-    link->setPalette(p);
-}
-} // namespace
-
 void TForm1::Label18MouseDown() {
-    markUsed(Label18);
+    setTextColour(Label18, QColor(128, 0, 128)); // used: purple for the rest of the run
     openMailTo(firstAuthorMail);
 }
 
 void TForm1::Label19MouseDown() {
-    markUsed(Label19);
+    setTextColour(Label19, QColor(128, 0, 128));
     openMailTo(secondAuthorMail);
 }
