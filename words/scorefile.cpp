@@ -2,8 +2,8 @@
 
 #include "error.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "safefile.h"
+
 #define SI_CONVERT_ICU // as Debian builds the library
 #include <SimpleIni.h>
 
@@ -31,16 +31,21 @@ std::optional<quint32> parseHex(const std::string &digits) {
     return value;
 }
 
+// The file's bytes: empty when it is missing; nullopt when it exists but is not a readable
+// regular file inside `root` (a link, a pipe, a device, too large).
+std::optional<QByteArray> fileBytes(const QString &root, const QString &path) {
+    if (safefile::kindOf(path) == safefile::Kind::Missing)
+        return QByteArray();
+    return safefile::read(root, path, ScoreFile::maxFileBytes);
+}
+
 // Loads the file into `ini`; a missing file reads as empty. False when it exists but
 // cannot be read.
-bool loadIni(CSimpleIniA &ini, const QString &path) {
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
+bool loadIni(CSimpleIniA &ini, const QString &root, const QString &path) {
+    const std::optional<QByteArray> bytes = fileBytes(root, path);
+    if (!bytes)
         return false;
-    const QByteArray bytes = file.readAll();
-    return ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
+    return ini.LoadData(bytes->constData(), static_cast<size_t>(bytes->size())) >= 0;
 }
 
 // SimpleIni writes LF; the settings file keeps the desktop INI convention of CR LF.
@@ -94,7 +99,7 @@ std::optional<qint32> parseIniInteger(const std::string &text) {
 
 qint32 ScoreFile::readInteger(const char *section, const QString &key, qint32 fallback) const {
     CSimpleIniA ini(false, false, false);
-    if (!loadIni(ini, m_path))
+    if (!loadIni(ini, m_root, m_path))
         return fallback;
     const char *value = ini.GetValue(section, key.toLatin1().constData(), nullptr);
     if (!value)
@@ -105,15 +110,11 @@ qint32 ScoreFile::readInteger(const char *section, const QString &key, qint32 fa
 void ScoreFile::writeInteger(const char *section, const QString &key, qint32 value) {
     CSimpleIniA ini(false, false, false);
     ini.SetSpaces(false);
-    if (!loadIni(ini, m_path))
+    if (!loadIni(ini, m_root, m_path))
         throw VelmoraError::unableToWrite(m_path);
     ini.SetValue(section, key.toLatin1().constData(), std::to_string(value).c_str());
     CrLfWriter writer;
     ini.Save(writer);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(writer.out.data(), static_cast<qint64>(writer.out.size())) !=
-            static_cast<qint64>(writer.out.size()) ||
-        !file.commit())
+    if (!safefile::write(m_root, m_path, QByteArray::fromStdString(writer.out)))
         throw VelmoraError::unableToWrite(m_path);
 }

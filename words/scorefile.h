@@ -12,7 +12,12 @@ std::optional<qint32> parseIniInteger(const std::string &text);
 
 class ScoreFile {
   public:
-    explicit ScoreFile(const QString &path) : m_path(path) {}
+    /// Largest settings file read, in bytes; a longer one reads as unreadable.
+    static constexpr qint64 maxFileBytes = 1024 * 1024;
+    /// `path` is read and written only while it is a regular file whose folder lies inside
+    /// `root` (empty: anywhere).
+    explicit ScoreFile(const QString &path, const QString &root = QString())
+        : m_path(path), m_root(root) {}
     const QString &path() const { return m_path; }
     /// The key's value, or `fallback` when the file, section or key is missing or the value
     /// cannot be read as an integer. Names of sections and keys ignore letter case.
@@ -23,4 +28,5 @@ class ScoreFile {
 
   private:
     QString m_path;
+    QString m_root;
 };

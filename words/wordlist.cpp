@@ -3,9 +3,8 @@
 #include "error.h"
 #include "gbk.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "safefile.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -142,21 +141,28 @@ void WordList::appendAll(const WordList &other) {
     }
 }
 
-void WordList::load(const QString &path) {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+bool WordList::load(const QString &path, const QString &root) {
+    const std::optional<QByteArray> read = safefile::read(root, path, maxFileBytes);
+    if (!read)
         throw VelmoraError::cannotOpen(path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const QByteArray &bytes = *read;
+    std::vector<Slice> entries;
+    bool withinLimits = true;
+    forEachLine(bytes, [&](qsizetype offset, qsizetype length) {
+        if (length > maxEntryBytes || entries.size() >= size_t(maxEntries))
+            withinLimits = false;
+        else if (withinLimits)
+            entries.push_back({0, offset, length});
+    });
+    if (!withinLimits)
         throw VelmoraError::cannotOpen(path);
     clear();
-    const size_t block = addBlock(bytes);
-    forEachLine(bytes, [&](qsizetype offset, qsizetype length) {
-        m_entries.push_back({block, offset, length});
-    });
-    m_uses[block] = count();
-    if (m_uses[block] == 0)
-        clear();
+    if (!entries.empty()) {
+        addBlock(bytes);
+        m_uses[0] = static_cast<int>(entries.size());
+        m_entries = std::move(entries);
+    }
+    return !bytes.contains('\0');
 }
 
 QByteArray WordList::serialize() const {
@@ -172,11 +178,7 @@ QByteArray WordList::serialize() const {
     return out;
 }
 
-void WordList::save(const QString &path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw VelmoraError::cannotCreate(path);
-    const QByteArray bytes = serialize();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+void WordList::save(const QString &path, const QString &root) const {
+    if (!safefile::write(root, path, serialize()))
         throw VelmoraError::cannotCreate(path);
 }

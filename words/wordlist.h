@@ -28,12 +28,20 @@ class WordList {
     int find(QByteArrayView entry) const;
     void clear();
     void appendAll(const WordList &other);
+    /// Largest word-list file read, in bytes; a longer one is refused.
+    static constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
+    /// Most entries a file may hold, and the longest entry in bytes; more is refused.
+    static constexpr int maxEntries = 100000;
+    static constexpr qsizetype maxEntryBytes = 1024;
     /// Replaces the contents with the file's lines; throws "Cannot open file %s" and leaves
-    /// the list unchanged when the file cannot be read.
-    void load(const QString &path);
-    /// Writes every entry followed by CR LF through a temporary file renamed over `path`;
-    /// throws "Cannot create file %s" and leaves the old file as it was on failure.
-    void save(const QString &path) const;
+    /// the list unchanged when the file cannot be read, is not a regular file inside `root`
+    /// (empty: anywhere), is a link, or breaks the limits above. Returns false when a zero
+    /// byte cut the text short, so the list holds only the part before it.
+    bool load(const QString &path, const QString &root = QString());
+    /// Writes every entry followed by CR LF through a temporary file renamed over `path` once
+    /// every byte is on disk; throws "Cannot create file %s" and leaves the old file as it was
+    /// on failure, and when `path` is not a writable regular file inside `root`.
+    void save(const QString &path, const QString &root = QString()) const;
     /// The file's bytes as save writes them.
     QByteArray serialize() const;
 
