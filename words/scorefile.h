@@ -10,6 +10,24 @@
 /// pattern); decimal within the signed 32-bit range. Anything else gives nullopt.
 std::optional<qint32> parseIniInteger(const std::string &text);
 
+/// The text the desktop's INI read (GetPrivateProfileStringA) gives for `key` in `section` of
+/// a file holding `file`, or nullopt when it gives the caller's default: the section or key is
+/// missing, or the key's line has no "=". Only the first section of that name is searched and
+/// its first line of that key counts; names ignore ASCII letter case. The file is ANSI, or
+/// UTF-8 or UTF-16 (LE or BE) after a byte-order mark; lines end at CR or LF; blanks around
+/// names and values are dropped, and a value in matching double or single quotes loses them
+/// and its spaces. Characters outside ASCII in a UTF-8 or UTF-16 file come back as '?'.
+std::optional<std::string> iniValue(const QByteArray &file, const QString &section,
+                                    const QString &key);
+
+/// `file` after the desktop's INI write (WritePrivateProfileStringA) of `value` (ASCII) to
+/// `key` in `section`: the key that iniValue() reads gets the value in place; a missing key
+/// goes after the last line of the first section of that name, a missing section at the end.
+/// Every other byte stays, so every other key reads as before; added lines end in CR LF and
+/// are in the file's own encoding.
+QByteArray iniWithValue(const QByteArray &file, const QString &section, const QString &key,
+                        const QByteArray &value);
+
 class ScoreFile {
   public:
     /// Largest settings file read, in bytes; a longer one reads as unreadable.
