@@ -117,7 +117,7 @@ def root_words(builder, fixes):
             e = builder.by_word.get(word)
             if e is None or not LOWER_WORD_RE.match(word) or not builder.plain(e):
                 continue
-            if not e.tags and e.rank > 20000:
+            if not e.tags and e.rank > 5000:
                 continue
             candidates.append(((not e.tags, e.rank, word), e))
         taken = 0
