@@ -138,7 +138,7 @@ void TestScoreFile::readsAsTheDesktopDoes_data() {
     // Quotes.
     row("double quotes stripped", head + "BookFile=\"7\"\r\n", "7");
     row("single quotes stripped", head + "BookFile='7'\r\n", "7");
-    row("spaces inside quotes dropped", head + "BookFile=\" 7 \"\r\n", "7");
+    row("spaces inside quotes kept", head + "BookFile=\" 7 \"\r\n", " 7 ");
     row("tab inside quotes kept", head + "BookFile=\"\t7\"\r\n", "\t7");
     row("unmatched quotes kept", head + "BookFile=\"7'\r\n", "\"7'");
     row("opening quote alone kept", head + "BookFile=\"7\r\n", "\"7");
@@ -170,13 +170,15 @@ void TestScoreFile::readsAsTheDesktopDoes_data() {
                "7\r\n",
         "\xa0"
         "7");
-    row("ideographic space in utf-16 is a blank",
-        utf16le(u"[GameSave]\r\nBookFile=\u30007\u2000\r\n"), "7");
-    row("ideographic space in utf-8 is a blank",
+    // Wide spaces are no blanks; outside ASCII they come back as '?' (code page 1252 would turn
+    // U+3000 into a space, code page 936 into two bytes: the value is unreadable either way).
+    row("wide space in utf-16 is not a blank", utf16le(u"[GameSave]\r\nBookFile=\u20077\u2007\r\n"),
+        "?7?");
+    row("wide space in utf-8 is not a blank",
         "\xef\xbb\xbf" + head +
-            "BookFile=\xe3\x80\x80"
+            "BookFile=\xe2\x80\x87"
             "7\r\n",
-        "7");
+        "?7");
     row("lower-case names", "[gamesave]\r\nbookfile=7\r\n", "7");
     row("only ascii letters fold", utf16le(u"[GameSave]\r\nBookF\u0131le=7\r\n\u017fcore7=5\r\n"),
         missing);
@@ -198,7 +200,7 @@ void TestScoreFile::readsAsTheDesktopDoes_data() {
     row("empty value", head + "BookFile=\r\n", "");
     // A NUL ends a name or a value, as in a C string, after the blanks are dropped.
     row("nul ends value", head + QByteArray("BookFile=7\0junk\r\n", 18), "7");
-    row("space before nul dropped", head + QByteArray("BookFile=7 \0\r\n", 14), "7");
+    row("space before nul kept", head + QByteArray("BookFile=7 \0\r\n", 14), "7 ");
     row("tab before nul kept", head + QByteArray("BookFile=7\t\0\r\n", 14), "7\t");
     row("nul ends key", head + QByteArray("BookFile\0junk=7\r\n", 17), "7");
     row("nul ends section name", QByteArray("[GameSave\0junk]\r\nBookFile=7\r\n", 29), "7");

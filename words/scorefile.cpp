@@ -90,25 +90,18 @@ QByteArray encodeFile(const IniText &text) {
     return file;
 }
 
-// Blanks around lines, names and values: ASCII blanks, Ctrl-Z and the wide spaces that the
-// desktop's functions also skip.
+// Blanks around lines, names and values: space, tab, LF, VT, FF, CR and Ctrl-Z (an old
+// end-of-file mark); no other character, not even the wide spaces of UTF-16 and UTF-8 files.
 bool isBlank(QChar c) {
     const char16_t u = c.unicode();
-    return u == ' ' || (u >= '\t' && u <= '\r') || u == 0x1a || (u >= 0x2000 && u <= 0x2006) ||
-           u == 0x3000;
+    return u == ' ' || (u >= '\t' && u <= '\r') || u == 0x1a;
 }
 
-// Spaces dropped from the ends of a value after its quotes are taken off.
-bool isValueSpace(QChar c) {
-    const char16_t u = c.unicode();
-    return u == ' ' || (u >= 0x2000 && u <= 0x2006) || u == 0x3000;
-}
-
-template <typename Pred> QString trimmed(const QString &s, Pred drop) {
+QString trimmed(const QString &s) {
     qsizetype from = 0, to = s.size();
-    while (from < to && drop(s[from]))
+    while (from < to && isBlank(s[from]))
         ++from;
-    while (to > from && drop(s[to - 1]))
+    while (to > from && isBlank(s[to - 1]))
         --to;
     return s.mid(from, to - from);
 }
@@ -170,22 +163,22 @@ struct ParsedLine {
 ParsedLine parseLine(const IniText &text, const Line &line) {
     const QString raw = text.units.mid(line.start, line.end - line.start);
     const QString s =
-        trimmed(text.encoding == Encoding::Utf8 ? QString::fromUtf8(raw.toLatin1()) : raw, isBlank);
+        trimmed(text.encoding == Encoding::Utf8 ? QString::fromUtf8(raw.toLatin1()) : raw);
     ParsedLine parsed;
     if (s.isEmpty())
         return parsed;
     const qsizetype close = s.lastIndexOf(QLatin1Char(']'));
     if (s.startsWith(QLatin1Char('[')) && close > 0) {
         parsed.kind = ParsedLine::Section;
-        parsed.name = beforeNul(trimmed(s.mid(1, close - 1), isBlank));
+        parsed.name = beforeNul(trimmed(s.mid(1, close - 1)));
         return parsed;
     }
     parsed.kind = ParsedLine::Key;
     const qsizetype equals = s.indexOf(QLatin1Char('='));
     parsed.hasValue = equals >= 0;
-    parsed.name = beforeNul(trimmed(equals >= 0 ? s.left(equals) : s, isBlank));
+    parsed.name = beforeNul(trimmed(equals >= 0 ? s.left(equals) : s));
     if (parsed.hasValue)
-        parsed.value = beforeNul(trimmed(s.mid(equals + 1), isBlank));
+        parsed.value = beforeNul(trimmed(s.mid(equals + 1)));
     return parsed;
 }
 
@@ -266,7 +259,6 @@ std::optional<std::string> iniValue(const QByteArray &file, const QString &secti
     QString value = parsed.value;
     if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
         value = value.mid(1, value.size() - 2);
-    value = trimmed(value, isValueSpace);
     if (text.encoding == Encoding::Ansi)
         return value.toLatin1().toStdString(); // the file's own bytes
     std::string out;

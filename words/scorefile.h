@@ -15,8 +15,8 @@ std::optional<qint32> parseIniInteger(const std::string &text);
 /// missing, or the key's line has no "=". Only the first section of that name is searched and
 /// its first line of that key counts; names ignore ASCII letter case. The file is ANSI, or
 /// UTF-8 or UTF-16 (LE or BE) after a byte-order mark; lines end at CR or LF; blanks around
-/// names and values are dropped, and a value in matching double or single quotes loses them
-/// and its spaces. Characters outside ASCII in a UTF-8 or UTF-16 file come back as '?'.
+/// names and values are dropped, and a value in matching double or single quotes loses them.
+/// Characters outside ASCII in a UTF-8 or UTF-16 file come back as '?'.
 std::optional<std::string> iniValue(const QByteArray &file, const QString &section,
                                     const QString &key);
 
