@@ -147,7 +147,7 @@ def problems_of(books):
         for position, (word, meaning) in enumerate(items):
             if not WORD_RE.match(word):
                 problems.append("book %d: bad word %r" % (index, word))
-            if index in PHRASE_BOOKS and " " not in word:
+            if index in PHRASE_BOOKS and " " not in word and "..." not in word:
                 problems.append("book %d: %r is no phrase" % (index, word))
             try:
                 if gbk_len(meaning) > MAX_BYTES:
