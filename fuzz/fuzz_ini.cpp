@@ -1,6 +1,6 @@
 // Reading integers from score.ini: parseIniInteger against a model built on the C library's
-// number parsers, and ScoreFile reading a file of any bytes, writing a key and reading it back
-// while the other keys keep their values.
+// number parsers; and a file of any bytes given a key by iniWithValue, which iniValue then
+// reads back while every other key reads as before, and by ScoreFile through a real file.
 #include "error.h"
 #include "fuzz_support.h"
 #include "scorefile.h"
@@ -96,23 +96,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::snprintf(hex, sizeof hex, "-X%X", 0u - pattern);
     FUZZ_CHECK(parseIniInteger(hex) == value);
 
-    // The input as a score.ini file: a write replaces one key and keeps the others.
-    const QString path = scratchPath("score.ini");
-    writeFile(path, QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
-    ScoreFile ini(path);
-    qint32 before[keyCount];
-    for (int k = 0; k < keyCount; ++k)
-        before[k] = ini.readInteger(keys[k].section, keys[k].name, fallback);
+    // The input as a score.ini file: a write sets one key, in place or added, and every other
+    // key reads the same text as before; writing the same value again changes nothing.
+    const QByteArray file = bytesOf(data, size);
     const int written = static_cast<int>(size % keyCount);
+    const QString section = QString::fromLatin1(keys[written].section);
+    const QString name = QString::fromLatin1(keys[written].name);
+    const QByteArray number = QByteArray::number(value);
+    const QByteArray after = iniWithValue(file, section, name, number);
+    for (int k = 0; k < keyCount; ++k) {
+        const QString s = QString::fromLatin1(keys[k].section),
+                      n = QString::fromLatin1(keys[k].name);
+        const std::optional<std::string> read = iniValue(after, s, n);
+        if (k == written)
+            FUZZ_CHECK(read == number.toStdString());
+        else
+            FUZZ_CHECK(read == iniValue(file, s, n));
+    }
+    FUZZ_CHECK(iniWithValue(after, section, name, number) == after);
+    // The file keeps its byte-order mark, and grows by at most one line and a section header.
+    FUZZ_CHECK(after.left(2) == file.left(2) || file.size() < 2);
+    FUZZ_CHECK(after.size() <= file.size() + 2 * (32 + number.size()) + 2);
+
+    // The same through a real file, by the integer rules.
+    const QString path = scratchPath("score.ini");
+    writeFile(path, file);
+    ScoreFile ini(path);
     try {
-        ini.writeInteger(keys[written].section, keys[written].name, value);
+        ini.writeInteger(keys[written].section, name, value);
     } catch (const VelmoraError &e) {
         std::fprintf(stderr, "writeInteger failed: %s\n", e.what());
         std::abort();
     }
-    for (int k = 0; k < keyCount; ++k) {
-        const qint32 after = ini.readInteger(keys[k].section, keys[k].name, fallback);
-        FUZZ_CHECK(after == (k == written ? value : before[k]));
-    }
+    FUZZ_CHECK(ini.readInteger(keys[written].section, name, fallback) == value);
     return 0;
 }
