@@ -48,7 +48,47 @@ _NOTE_RE = re.compile(
 # never as a second sense of an innocent word (blue: 蓝色的；下流的).
 _VULGAR_RE = re.compile("下流|淫|猥亵|色情|色鬼|粗俗|性交|妓")
 _ASCII_LOWER_RE = re.compile(r"[a-z]")
+# Misspellings found in the dictionary's text, and traditional or variant
+# characters, with their standard simplified forms.
+TEXT_FIXES = {
+    "挑畔": "挑衅", "愚味": "愚昧", "象是": "像是", "熘": "溜", "偏客": "掮客",
+    "饥锇": "饥饿", "下栽": "下载", "採": "采", "佔": "占", "週": "周", "蹟": "迹",
+    "託": "托", "洩": "泄", "桿": "杆", "兇": "凶", "剎": "刹", "鑑": "鉴", "砲": "炮",
+    "丟": "丢", "撢": "掸", "牣": "满",
+}
+_FIX_RE = re.compile("|".join(sorted(map(re.escape, TEXT_FIXES), key=len, reverse=True)))
+# Punctuation a meaning may hold besides Chinese characters, letters and digits.
+MEANING_PUNCTUATION = "；…（）、·"
 _CJK_RE = re.compile(r"[\u3400-\u9fff]")
+
+
+def fix_text(text):
+    """The text with known misspellings and variant characters corrected."""
+    return _FIX_RE.sub(lambda m: TEXT_FIXES[m.group(0)], text)
+
+
+def allowed_char(ch):
+    """A character a meaning may show: a simplified Chinese character (one of
+    GB 2312, which leaves out traditional and variant forms), an ASCII letter
+    or digit, or a little punctuation; no box-drawing or other symbols."""
+    if ch.isascii():
+        return ch.isalnum()
+    if ch in MEANING_PUNCTUATION:
+        return True
+    if not "\u4e00" <= ch <= "\u9fff":
+        return False
+    try:
+        ch.encode("gb2312")
+    except UnicodeEncodeError:
+        return False
+    return True
+
+
+def meaning_faults(meaning):
+    """What is wrong with a finished meaning's text, as short notes."""
+    faults = ["misspelling %s" % m for m in _FIX_RE.findall(meaning)]
+    faults += ["character %r" % ch for ch in meaning if not allowed_char(ch)]
+    return faults
 
 
 def is_vulgar(sense):
@@ -145,15 +185,16 @@ def clean_sense(raw):
         return ""
     if _NOTE_RE.search(raw):
         return ""
-    text = _strip_brackets(raw)
-    text = text.replace("...", "…").replace("．．．", "…")
+    text = fix_text(_strip_brackets(raw))
+    text = text.replace("...", "…").replace("．．．", "…").replace("….", "…")
+    text = re.sub("[\"“”]", "", text)
     text = re.sub(r"\s+", "", text) if _CJK_RE.search(text) else text.strip()
     text = text.strip("…·:：、!！+ ")
     if not text or not _CJK_RE.search(text):
         return ""
     if _ASCII_LOWER_RE.search(text) or "=" in text or "/" in text:
         return ""
-    if not encodable(text):
+    if not encodable(text) or not all(allowed_char(ch) for ch in text):
         return ""
     return text
 

@@ -56,10 +56,13 @@ def fetch(cache_dir):
 class Entry:
     """One dictionary row with the fields the books need."""
 
-    __slots__ = ("word", "translation", "tags", "frq", "bnc", "rank", "exchange")
+    __slots__ = ("word", "translation", "tags", "frq", "bnc", "rank", "exchange",
+                 "oxford", "collins")
 
-    def __init__(self, word, translation, tags, frq, bnc, exchange):
+    def __init__(self, word, translation, tags, frq, bnc, exchange, oxford="", collins=""):
         self.word = word
+        self.oxford = oxford.strip() == "1"   # in the Oxford 3000 core words
+        self.collins = _int(collins)          # Collins star rating, 0-5
         self.translation = translation
         self.tags = frozenset(t for t in tags.split() if t in TAGS)
         self.frq = _int(frq)
@@ -101,7 +104,8 @@ def read_rows(stream):
         if len(row) < len(header):
             continue
         yield Entry(row[col["word"]], row[col["translation"]], row[col["tag"]],
-                    row[col["frq"]], row[col["bnc"]], row[col["exchange"]])
+                    row[col["frq"]], row[col["bnc"]], row[col["exchange"]],
+                    row[col["oxford"]], row[col["collins"]])
 
 
 class Package:

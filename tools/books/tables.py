@@ -1,5 +1,6 @@
 """Hand-made tables of the book builder: word lists, filters and fixes."""
 
+import os
 import re
 
 # Capitalised words that school books may hold: the pronoun I, a few school
@@ -1803,3 +1804,23 @@ OVERRIDES = {
     'young': '年轻的',
     'zoo': '动物园',
 }
+
+
+def read_fixed_meanings(path):
+    """word -> meaning from a "word<TAB>meaning" file; "#" starts a comment."""
+    out = {}
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.split("#", 1)[0].rstrip("\r\n")
+            if not line.strip():
+                continue
+            word, sep, meaning = line.partition("\t")
+            if not sep or not word.strip() or not meaning.strip():
+                raise ValueError("%s:%d: not word<TAB>meaning" % (path, number))
+            out[word.strip()] = meaning.strip()
+    return out
+
+
+# The review's fixes, kept as a plain list beside this file.
+OVERRIDES.update(read_fixed_meanings(
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixed_meanings.txt")))
