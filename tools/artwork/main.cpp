@@ -1,6 +1,6 @@
 // Draws the artwork of the Velmora window and writes it into the folder given on the command
 // line (the project's resources/): window and program icons, the banner gradient, the title and
-// the 20-frame toolbar strip, plus velmora.ico and velmora.desktop.
+// the 20-frame toolbar strip, plus velmora.ico. The desktop entry is kept in desktop/.
 //
 // The output is committed; run this only to change the pictures:
 //   cmake -S tools/artwork -B build-art/artwork && cmake --build build-art/artwork --target artwork
@@ -344,17 +344,6 @@ bool writeText(const QString &path, const QString &text) {
     return true;
 }
 
-const char *kDesktop = "[Desktop Entry]\n"
-                       "Type=Application\n"
-                       "Name=Velmora\n"
-                       "Name[zh_CN]=维莫拉\n"
-                       "Comment=Vocabulary game: steer the falling English word onto its meaning\n"
-                       "Comment[zh_CN]=背单词游戏：把落下的英文单词移到它的中文意思上\n"
-                       "Exec=velmora\n"
-                       "Icon=velmora\n"
-                       "Terminal=false\n"
-                       "Categories=Education;Game;\n";
-
 const char *kQrc = "<!DOCTYPE RCC>\n"
                    "<RCC version=\"1.0\">\n"
                    "<qresource prefix=\"/\">\n"
@@ -388,7 +377,6 @@ int main(int argc, char **argv) {
               save(gradient(), dir.filePath("gradient.png")) &&
               save(title(), dir.filePath("title.png")) &&
               save(buttonStrip(), dir.filePath("buttons.png")) &&
-              writeText(dir.filePath("velmora.desktop"), QString::fromUtf8(kDesktop)) &&
               writeText(dir.filePath("resources.qrc"), QString::fromUtf8(kQrc));
     // The .ico needs Qt's ico image plugin; without it the program icon PNG stands alone.
     if (ok && QImageWriter::supportedImageFormats().contains("ico")) {
