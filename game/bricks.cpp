@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <algorithm>
 #include <QLineEdit>
 
 void TForm1::laybrick() {
@@ -60,10 +61,14 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::gameover() {
+    // The record on disk counts too: another copy of the game, or an edit of score.ini, may
+    // have raised it since it was read, and a record is never lowered.
+    const QString key = QStringLiteral("Score") + QString::number(bookindex);
+    if (score > bestscore)
+        bestscore = std::max(bestscore, scoreini->readInteger("GameSave", key, bestscore));
     if (score > bestscore) {
         Edit3->setText(QString::number(score));
-        scoreini->writeInteger("GameSave", QStringLiteral("Score") + QString::number(bookindex),
-                               score);
+        scoreini->writeInteger("GameSave", key, score);
         bestscore = score;
         Label21->setText(QStringLiteral("打破纪录!"));
     } else {

@@ -123,6 +123,8 @@ class QtVoiceWorker : public QObject {
     static constexpr int soundServerTimeoutMs = QtVoice::createTimeoutMs * 2 / 3;
 
     std::unique_ptr<SpeechEngine> engine;
+    /// Number of the newest Speak call: a queued older word is dropped, never spoken late.
+    std::atomic<quint64> newest{0};
 
     void build(const QStringList &candidates, double rate, QtVoiceBuild &result) {
         for (const QString &name : candidates) {
@@ -225,10 +227,13 @@ bool QtVoice::Speak(const QString &text, int flags) {
     try {
         const bool cutOff = flags & 2;
         QtVoiceWorker *worker = m_worker;
+        const quint64 number = ++worker->newest;
+        // A word is short; anything longer is cut so one entry cannot keep the voice busy.
+        const QString spoken = text.left(maxSpokenCharacters);
         return QMetaObject::invokeMethod(
             m_worker,
-            [worker, text, cutOff] {
-                if (!worker->engine)
+            [worker, text = spoken, cutOff, number] {
+                if (!worker->engine || number != worker->newest)
                     return;
                 if (cutOff)
                     worker->engine->stop();

@@ -24,6 +24,8 @@ class QtVoice : public Voice {
     static constexpr int createTimeoutMs = 1500;
     /// How long the destructor waits for the speech thread to wind down.
     static constexpr int shutdownTimeoutMs = 1000;
+    /// Longest text spoken, in characters.
+    static constexpr int maxSpokenCharacters = 64;
 
     /// `engine` names the one Qt TextToSpeech engine to use; empty tries flite (in-process, no
     /// server), then speech-dispatcher, then the platform's default engine.

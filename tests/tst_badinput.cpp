@@ -5,16 +5,33 @@
 #include "entry.h"
 #include "formfixture.h"
 #include "game/brick.h"
+#include "safefile.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-enum Kind { File, Directory, Missing };
+// What stands at a file's path: a regular file with the row's bytes, a folder, nothing, a
+// named pipe, a link to a file outside the program folder holding the row's bytes, a link to
+// nowhere, or a link to the endless /dev/zero.
+enum Kind { File, Directory, Missing, Fifo, LinkOut, DanglingLink, DevZero };
+
+// The folder the links point into: outside every program folder.
+QTemporaryDir &outside() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString outsideTarget(const QString &relative) {
+    return outside().filePath(QString(relative).replace('/', '_'));
+}
 
 const char *const refusal = "这个单词表里不同的单词不到四个，无法出题。";
 
@@ -52,24 +69,51 @@ void garbageLines(QByteArray &bytes, QList<QByteArray> &lines) {
 
 void place(const ProgramFolder &folder, const QString &relative, int kind,
            const QByteArray &bytes) {
-    if (kind == Directory)
+    const QString path = folder.path(relative);
+    QFile::remove(path);
+    QFile::remove(outsideTarget(relative));
+    if (kind == Directory) {
         QDir(folder.dir.path()).mkpath(relative);
-    else if (kind == File)
+    } else if (kind == File) {
         folder.write(relative, bytes);
-    else
-        QFile::remove(folder.path(relative));
+    } else if (kind == Fifo) {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+    } else if (kind == LinkOut) {
+        QFile target(outsideTarget(relative));
+        QVERIFY(target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size());
+        QVERIFY(QFile::link(target.fileName(), path));
+    } else if (kind == DanglingLink) {
+        QVERIFY(QFile::link(outsideTarget(relative), path));
+    } else if (kind == DevZero) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    }
 }
 
 // The file is as the fixture left it: the same bytes, still a directory, or still absent.
 void verifyUntouched(const ProgramFolder &folder, const QString &relative, int kind,
                      const QByteArray &bytes) {
     const QFileInfo info(folder.path(relative));
-    if (kind == Directory)
+    if (kind == Directory) {
         QVERIFY2(info.isDir(), qPrintable(relative));
-    else if (kind == Missing)
+    } else if (kind == Missing) {
         QVERIFY2(!info.exists(), qPrintable(relative));
-    else
+    } else if (kind == Fifo) {
+        struct stat st;
+        QVERIFY(::lstat(QFile::encodeName(info.filePath()).constData(), &st) == 0);
+        QVERIFY2(S_ISFIFO(st.st_mode), qPrintable(relative + " is no longer a pipe"));
+    } else if (kind == File) {
         QVERIFY2(folder.read(relative) == bytes, qPrintable(relative + " was changed"));
+    } else {
+        const QString target = kind == DevZero ? QStringLiteral("/dev/zero") : outsideTarget(relative);
+        QCOMPARE(info.symLinkTarget(), target);
+        if (kind == LinkOut) {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(f.readAll() == bytes, "the file outside the folder was changed");
+        } else if (kind == DanglingLink) {
+            QVERIFY2(!QFile::exists(target), "a file was created outside the folder");
+        }
+    }
 }
 
 bool allFrom(const WordList &choices, const QList<QByteArray> &lines) {
@@ -83,6 +127,8 @@ bool allFrom(const WordList &choices, const QList<QByteArray> &lines) {
 class TestBadInput : public QObject {
     Q_OBJECT
   private slots:
+    // A read that blocked on a pipe or ran on endlessly would hang the suite: end it instead.
+    void initTestCase() { ::alarm(240); }
     void badBookFile_data() { wordFileRows(); }
     void badBookFile();
     void badReviewList_data() { wordFileRows(); }
@@ -91,56 +137,91 @@ class TestBadInput : public QObject {
     void badScoreFile();
     void duplicatedSectionsAndKeys();
     void markupInWordListsShowsAsText();
+    void scoreFileNotRegular_data();
+    void scoreFileNotRegular();
+    void listNotReadWholeKeepsNewWords_data();
+    void listNotReadWholeKeepsNewWords();
+    void fullDiskKeepsEveryFile();
+    void readOnlyList();
+    void recordNeverLowered();
 
   private:
     void wordFileRows();
 };
 
-// A word file as bytes, the entries the game must see in it, and whether four of them differ.
+// A word file as bytes, the entries the game must see in it, whether four of them differ,
+// whether the file is read at all, and whether it is read whole (a zero byte cuts it short).
 void TestBadInput::wordFileRows() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QList<QByteArray>>("lines");
     QTest::addColumn<bool>("fourDifferent");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("whole");
 
     QByteArray garbage;
     QList<QByteArray> garbageList;
     garbageLines(garbage, garbageList);
-    QTest::addRow("binary garbage") << int(File) << garbage << garbageList << true;
+    QTest::addRow("binary garbage") << int(File) << garbage << garbageList << true << true << true;
 
     QTest::addRow("zero byte ends the text")
         << int(File) << raw("[W]a[M]1\r\n[W]b[M]2\r\n[W]c[M]3\r\n\0[W]d[M]4\r\n[W]e[M]5\r\n")
-        << QList<QByteArray>{"[W]a[M]1", "[W]b[M]2", "[W]c[M]3"} << false;
+        << QList<QByteArray>{"[W]a[M]1", "[W]b[M]2", "[W]c[M]3"} << false << true << false;
     QTest::addRow("zero byte inside the fifth entry")
         << int(File) << raw("[W]a[M]1\r\n[W]b[M]2\r\n[W]c[M]3\r\n[W]d[M]4\r\n[W]e\0[M]5\r\n")
-        << QList<QByteArray>{"[W]a[M]1", "[W]b[M]2", "[W]c[M]3", "[W]d[M]4", "[W]e"} << true;
+        << QList<QByteArray>{"[W]a[M]1", "[W]b[M]2", "[W]c[M]3", "[W]d[M]4", "[W]e"} << true
+        << true << false;
 
+    // Past the size limits: refused like an unreadable file.
     const QByteArray longLine = "[W]" + QByteArray(10 * 1024 * 1024, 'x') + "[M]long";
     QTest::addRow("10 MB single line")
-        << int(File) << longLine << QList<QByteArray>{longLine} << false;
+        << int(File) << longLine << QList<QByteArray>() << false << false << false;
+    QTest::addRow("an entry of 2,000 bytes")
+        << int(File) << crlf({"[W]a[M]1", "[W]" + QByteArray(2000, 'y') + "[M]2"})
+        << QList<QByteArray>() << false << false << false;
+    QTest::addRow("4 MB of bare line breaks")
+        << int(File) << QByteArray(4 * 1024 * 1024, '\n') << QList<QByteArray>() << false << false
+        << false;
 
     QTest::addRow("only blank lines") << int(File) << QByteArray("\r\n\r\n\n\r\r\n\n")
-                                      << QList<QByteArray>(6, QByteArray()) << false;
+                                      << QList<QByteArray>(6, QByteArray()) << false << true
+                                      << true;
 
     const QList<QByteArray> badGbk{"[W]\x81[M]\xFF\xFF", "[W]\x80\x80[M]\x81\x7F\x81", "[W]x\x81",
                                    "[W]\xFE\x40\xFE[M]\xA1"};
-    QTest::addRow("invalid GBK") << int(File) << crlf(badGbk) << badGbk << true;
+    QTest::addRow("invalid GBK") << int(File) << crlf(badGbk) << badGbk << true << true << true;
 
     const QList<QByteArray> withBom{"\xEF\xBB\xBF[W]a[M]1", "[W]b[M]2", "[W]c[M]3", "[W]d[M]4"};
-    QTest::addRow("UTF-8 byte-order mark") << int(File) << crlf(withBom) << withBom << true;
+    QTest::addRow("UTF-8 byte-order mark")
+        << int(File) << crlf(withBom) << withBom << true << true << true;
     QByteArray utf16("\xFF\xFE");
     for (char c : QByteArray("[W]a[M]1\r\n[W]b[M]2\r\n[W]c[M]3\r\n[W]d[M]4\r\n"))
         utf16 += QByteArray(1, c) + QByteArray(1, '\0');
     QTest::addRow("UTF-16 with byte-order mark")
-        << int(File) << utf16 << QList<QByteArray>{"\xFF\xFE["} << false;
+        << int(File) << utf16 << QList<QByteArray>{"\xFF\xFE["} << false << true << false;
 
     const QList<QByteArray> threeDifferent{"[W]a[M]1", "[W]A[M]1", "[W]b[M]2", "[W]c[M]3",
                                            "[W]B[M]2"};
     QTest::addRow("five entries, three different")
-        << int(File) << crlf(threeDifferent) << threeDifferent << false;
+        << int(File) << crlf(threeDifferent) << threeDifferent << false << true << true;
+    const QList<QByteArray> sharedMeanings{"[W]I[M]" + gbk("我"), "[W]me[M]" + gbk("我"),
+                                           "[W]b[M]2", "[W]c[M]3"};
+    QTest::addRow("four entries, three different meanings")
+        << int(File) << crlf(sharedMeanings) << sharedMeanings << false << true << true;
 
-    QTest::addRow("a directory") << int(Directory) << QByteArray() << QList<QByteArray>() << false;
-    QTest::addRow("missing") << int(Missing) << QByteArray() << QList<QByteArray>() << false;
+    const QByteArray good = bookBytes(6, "o");
+    QTest::addRow("a directory") << int(Directory) << QByteArray() << QList<QByteArray>() << false
+                                 << false << false;
+    QTest::addRow("missing") << int(Missing) << QByteArray() << QList<QByteArray>() << false
+                             << false << true;
+    QTest::addRow("a named pipe")
+        << int(Fifo) << QByteArray() << QList<QByteArray>() << false << false << false;
+    QTest::addRow("a link to a good file outside the folder")
+        << int(LinkOut) << good << QList<QByteArray>() << false << false << false;
+    QTest::addRow("a link to nowhere")
+        << int(DanglingLink) << QByteArray() << QList<QByteArray>() << false << false << false;
+    QTest::addRow("a link to /dev/zero")
+        << int(DevZero) << QByteArray() << QList<QByteArray>() << false << false << false;
 }
 
 void TestBadInput::badBookFile() {
@@ -148,6 +229,7 @@ void TestBadInput::badBookFile() {
     QFETCH(QByteArray, bytes);
     QFETCH(QList<QByteArray>, lines);
     QFETCH(bool, fourDifferent);
+    QFETCH(bool, readable);
     ProgramFolder folder;
     place(folder, "wrd/1.wrd", kind, bytes);
     folder.write("wrd/2.wrd", bookBytes(8, "g"));
@@ -158,12 +240,12 @@ void TestBadInput::badBookFile() {
         QCOMPARE(game.errors, QStringList());
         QStringList expected;
         f.Image21Click();
-        if (kind != File)
+        if (!readable)
             expected << "Cannot open file " + folder.path("wrd/1.wrd");
         else if (!fourDifferent)
             expected << QString::fromUtf8(refusal);
         QCOMPARE(game.errors, expected);
-        if (kind == File) {
+        if (readable) {
             QCOMPARE(f.bookwords.count(), lines.size());
             for (int i = 0; i < lines.size(); ++i)
                 QVERIFY(f.bookwords.get(i) == lines[i]);
@@ -176,7 +258,7 @@ void TestBadInput::badBookFile() {
 
         // A restart asks the same book again: a round or the same refusal, never a hang.
         f.Image23Click();
-        if (kind == File && !fourDifferent)
+        if (readable && !fourDifferent)
             expected << QString::fromUtf8(refusal);
         QCOMPARE(game.errors, expected);
         if (fourDifferent) {
@@ -214,12 +296,14 @@ void TestBadInput::badReviewList() {
     QFETCH(QByteArray, bytes);
     QFETCH(QList<QByteArray>, lines);
     QFETCH(bool, fourDifferent);
+    QFETCH(bool, readable);
+    QFETCH(bool, whole);
     ProgramFolder folder(false);
     place(folder, "wrd/err.wrd", kind, bytes);
     folder.write("wrd/right.wrd", bookBytes(3, "r"));
     folder.write("wrd/1.wrd", bookBytes(8));
     QStringList expected; // a missing list is reported too, and created at shut-down
-    if (kind != File)
+    if (!readable)
         expected << "Cannot open file " + folder.path("wrd/err.wrd");
     {
         Game game(folder);
@@ -248,10 +332,13 @@ void TestBadInput::badReviewList() {
         game.form.reset();
         QCOMPARE(game.errors, expected); // shut-down reports nothing more
     }
-    if (kind == Directory)
-        QVERIFY(QFileInfo(folder.path("wrd/err.wrd")).isDir());
-    else
+    // A list read whole is saved back in the program's format; any other is left exactly as
+    // it was, and with nothing added in the run nothing is put beside it.
+    if (whole)
         QCOMPARE(folder.read("wrd/err.wrd"), crlf(lines));
+    else
+        verifyUntouched(folder, "wrd/err.wrd", kind, bytes);
+    QVERIFY(!folder.exists("wrd/err-added.wrd"));
     verifyUntouched(folder, "wrd/right.wrd", File, bookBytes(3, "r"));
     verifyUntouched(folder, "wrd/1.wrd", File, bookBytes(8));
 }
@@ -414,6 +501,162 @@ void TestBadInput::markupInWordListsShowsAsText() {
     QVERIFY(brick);
     QVERIFY(plain(brick));
     QCOMPARE(brick->text(), word + QStringLiteral("    -    ") + meaning);
+}
+
+void TestBadInput::scoreFileNotRegular_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addRow("a named pipe") << int(Fifo);
+    QTest::addRow("a link to a file outside the folder") << int(LinkOut);
+    QTest::addRow("a link to nowhere") << int(DanglingLink);
+    QTest::addRow("a link to /dev/zero") << int(DevZero);
+}
+
+void TestBadInput::scoreFileNotRegular() {
+    // Never read through, never written through: defaults, and each write reported.
+    QFETCH(int, kind);
+    const QByteArray ini = "[GameSave]\r\nBookFile=5\r\nLevel=3\r\nScore1=70\r\n";
+    ProgramFolder folder;
+    place(folder, "score.ini", kind, ini);
+    folder.write("wrd/1.wrd", bookBytes(8));
+    {
+        Game game(folder);
+        TForm1 &f = *game;
+        QCOMPARE(game.errors, QStringList());
+        QCOMPARE(f.bookindex, 1);
+        QCOMPARE(f.level, 1);
+        QCOMPARE(f.Edit3->text(), QStringLiteral("0"));
+        f.ComboBox1->setCurrentIndex(4);
+        f.ComboBox1Change();
+        const QString refused = "Unable to write to " + folder.path("score.ini");
+        QCOMPARE(game.errors, QStringList{refused});
+        f.Image21Click(); // play goes on
+        QVERIFY(f.Timer1->isEnabled());
+        game.form.reset();
+        QCOMPARE(game.errors, QStringList{refused});
+    }
+    verifyUntouched(folder, "score.ini", kind, ini);
+}
+
+void TestBadInput::listNotReadWholeKeepsNewWords_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("atStart");
+    QTest::addRow("cut by a zero byte")
+        << int(File) << raw("[W]a[M]1\r\n\0[W]b[M]2\r\n") << QString();
+    QTest::addRow("a named pipe") << int(Fifo) << QByteArray() << "Cannot open file %1";
+    QTest::addRow("a link to a file outside the folder")
+        << int(LinkOut) << QByteArray("[W]a[M]1\r\n") << "Cannot open file %1";
+}
+
+void TestBadInput::listNotReadWholeKeepsNewWords() {
+    QFETCH(int, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, atStart);
+    ProgramFolder folder;
+    place(folder, "wrd/err.wrd", kind, bytes);
+    folder.write("wrd/1.wrd", bookBytes(8));
+    const QString list = folder.path("wrd/err.wrd");
+    const QString side = folder.path("wrd/err-added.wrd");
+    // An earlier run's words beside the list are kept, and not written twice.
+    folder.write("wrd/err-added.wrd", "[W]old[M]x\r\n");
+    QByteArray missed;
+    {
+        Game game(folder);
+        TForm1 &f = *game;
+        QStringList expected;
+        if (!atStart.isEmpty())
+            expected << atStart.arg(list);
+        QCOMPARE(game.errors, expected);
+        f.Image21Click();
+        game.answerWrong();
+        missed = f.errwords.get(f.errwords.count() - 1);
+        game.answerRight();
+        game.form.reset();
+        expected << QString::fromUtf8(
+                        "%1 没有完整读入，为保护它没有改写；本次新加的 1 个单词存在 %2 里。")
+                        .arg(list, side);
+        QCOMPARE(game.errors, expected);
+    }
+    verifyUntouched(folder, "wrd/err.wrd", kind, bytes);
+    QCOMPARE(folder.read("wrd/err-added.wrd"), "[W]old[M]x\r\n" + missed + "\r\n");
+    QVERIFY(folder.read("wrd/right.wrd").size() > 0); // the other list is saved as usual
+}
+
+void TestBadInput::fullDiskKeepsEveryFile() {
+    // Every write fails part-way, as on a full disk: each failure is reported and every file
+    // keeps its old bytes. (The same on a real full file system: tst_signals.)
+    ProgramFolder folder;
+    const QByteArray ini = "[GameSave]\r\nBookFile=1\r\nLevel=2\r\n";
+    folder.write("score.ini", ini);
+    folder.write("wrd/err.wrd", bookBytes(300, "e"));
+    folder.write("wrd/right.wrd", bookBytes(5, "r"));
+    folder.write("wrd/1.wrd", bookBytes(8));
+    safefile::failWritesAfterForTesting(10);
+    {
+        Game game(folder);
+        TForm1 &f = *game;
+        f.ComboBox1->setCurrentIndex(4);
+        f.ComboBox1Change();
+        f.Image21Click();
+        game.answerWrong();
+        game.answerRight();
+        game.form.reset();
+        QCOMPARE(game.errors, QStringList({"Unable to write to " + folder.path("score.ini"),
+                                           "Cannot create file " + folder.path("wrd/err.wrd"),
+                                           "Cannot create file " + folder.path("wrd/right.wrd")}));
+    }
+    safefile::failWritesAfterForTesting(-1);
+    QCOMPARE(folder.read("score.ini"), ini);
+    QCOMPARE(folder.read("wrd/err.wrd"), bookBytes(300, "e"));
+    QCOMPARE(folder.read("wrd/right.wrd"), bookBytes(5, "r"));
+    QCOMPARE(QDir(folder.path("wrd")).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+void TestBadInput::readOnlyList() {
+    // A read-only list stays read-only: refused for a user, saved with its mode for root.
+    ProgramFolder folder;
+    folder.write("wrd/err.wrd", bookBytes(4, "e"));
+    QFile::setPermissions(folder.path("wrd/err.wrd"), QFile::ReadOwner | QFile::ReadGroup);
+    folder.write("wrd/1.wrd", bookBytes(8));
+    QStringList errors;
+    {
+        Game game(folder);
+        game->Image21Click();
+        game.answerWrong();
+        game.form.reset();
+        errors = game.errors;
+    }
+    const QFile::Permissions mode = QFile::permissions(folder.path("wrd/err.wrd"));
+    QCOMPARE(mode & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    if (::geteuid() == 0) {
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(folder.read("wrd/err.wrd").count("\r\n"), 5);
+    } else {
+        QCOMPARE(errors, QStringList{"Cannot create file " + folder.path("wrd/err.wrd")});
+        QCOMPARE(folder.read("wrd/err.wrd"), bookBytes(4, "e"));
+    }
+}
+
+void TestBadInput::recordNeverLowered() {
+    // Another copy or an editor raised the record on disk while this game ran: a lower score
+    // never replaces it.
+    ProgramFolder folder;
+    folder.write("score.ini", "[GameSave]\r\nBookFile=1\r\nScore1=100\r\n");
+    folder.write("wrd/1.wrd", bookBytes(8));
+    Game game(folder);
+    TForm1 &f = *game;
+    QCOMPARE(f.bestscore, 100);
+    folder.write("score.ini", "[GameSave]\r\nBookFile=1\r\nScore1=5000\r\n");
+    f.Image21Click();
+    for (int i = 0; i < 3; ++i)
+        game.answerRight();
+    QVERIFY(f.score > 100 && f.score < 5000);
+    while (f.bricks < f.maxbricks)
+        game.answerWrong();
+    QCOMPARE(f.Label21->text(), QStringLiteral("游戏结束"));
+    QCOMPARE(f.bestscore, 5000);
+    QCOMPARE(ScoreFile(folder.path("score.ini")).readInteger("GameSave", "Score1", 0), 5000);
 }
 
 QTEST_MAIN(TestBadInput)

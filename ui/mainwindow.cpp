@@ -6,11 +6,13 @@
 #include "fonts.h"
 #include "game/brick.h"
 #include "intervaltimer.h"
+#include "safefile.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,8 +87,13 @@ QPoint centredPosition(QSize screen, QSize client) {
 
 TForm1::TForm1(const QString &programDir, Voice *voice, QWidget *parent,
                std::function<void(const QString &)> report)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_programDir(programDir),
-      m_voice(voice) {
+    : TForm1(Folders{programDir + QStringLiteral("/wrd"), programDir, false}, voice, parent,
+             std::move(report)) {}
+
+TForm1::TForm1(const Folders &folders, Voice *voice, QWidget *parent,
+               std::function<void(const QString &)> report)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_programDir(folders.player),
+      m_booksDir(folders.books), m_voice(voice) {
     reportError = report ? std::move(report) : [this](const QString &text) {
         QMessageBox::critical(this, QStringLiteral("Velmora"), text);
     };
@@ -116,6 +123,15 @@ TForm1::~TForm1() {
 
 QString TForm1::wrdPath(const QString &fileName) const {
     return m_programDir + QStringLiteral("/wrd/") + fileName;
+}
+
+QString TForm1::bookPath(int index) const {
+    return m_booksDir + QLatin1Char('/') + QString::number(index) + QStringLiteral(".wrd");
+}
+
+void TForm1::loadBook() {
+    bookwords.clear();
+    bookwords.load(bookpath, m_booksDir);
 }
 
 void TForm1::guarded(const std::function<void()> &handler) {
@@ -396,28 +412,56 @@ void TForm1::layOut() {
     Panel7->resize(Panel7->width(), Panel3->height() + 10);
 }
 
-void TForm1::loadList(WordList &list, const QString &fileName, bool &loaded) {
+void TForm1::loadList(WordList &list, const QString &fileName, ListOnDisk &disk) {
     const QString path = wrdPath(fileName);
     list.clear();
-    // A missing list starts empty and is created at shut-down; a list that exists but cannot
-    // be read is reported and never overwritten, so the player's words are not lost.
-    loaded = !QFile::exists(path);
+    disk.loaded.clear();
+    // A missing list starts empty and is created at shut-down. A list that exists but is not
+    // read whole (unreadable, a link, a pipe, too large, cut by a zero byte) is never
+    // overwritten, so the player's words are not lost.
+    disk.whole = safefile::kindOf(path) == safefile::Kind::Missing;
     try {
-        list.load(path);
-        loaded = true;
+        disk.whole = list.load(path, m_programDir);
+        disk.loaded = list;
     } catch (const VelmoraError &e) {
         reportError(e.text());
     }
 }
 
-void TForm1::saveList(const WordList &list, const QString &fileName, bool loaded) {
-    if (!loaded)
-        return;
-    try {
-        list.save(wrdPath(fileName));
-    } catch (const VelmoraError &e) {
-        reportError(e.text());
+QStringList TForm1::saveList(const WordList &list, const QString &fileName,
+                             const ListOnDisk &disk) {
+    if (disk.whole) {
+        try {
+            list.save(wrdPath(fileName), m_programDir);
+            return {};
+        } catch (const VelmoraError &e) {
+            return {e.text()};
+        }
     }
+    // The file is kept as it is; this run's new words go into a file beside it.
+    WordList added;
+    for (int i = 0; i < list.count(); ++i)
+        if (disk.loaded.find(list.get(i)) < 0)
+            added.append(list.get(i));
+    if (added.count() == 0)
+        return {};
+    const QString sideName = QFileInfo(fileName).completeBaseName() + QStringLiteral("-added.wrd");
+    const QString side = wrdPath(sideName);
+    WordList kept;
+    try {
+        if (safefile::kindOf(side) != safefile::Kind::Missing && !kept.load(side, m_programDir))
+            throw VelmoraError::cannotCreate(side); // never shorten a cut side file either
+        for (int i = 0; i < added.count(); ++i)
+            if (kept.find(added.get(i)) < 0)
+                kept.append(added.get(i));
+        kept.save(side, m_programDir);
+    } catch (const VelmoraError &) {
+        return {VelmoraError::cannotCreate(side).text()};
+    }
+    return {QString::fromUtf8("%1 没有完整读入，为保护它没有改写；本次新加的 %2 个单词存在 %3 里。")
+                .arg(wrdPath(fileName))
+                .arg(added.count())
+                .arg(side)};
 }
 
 void TForm1::FormCreate() {
@@ -431,8 +475,8 @@ void TForm1::FormCreate() {
     // 4. Overlay panels above the window.
     placePanels();
     // 5. Review and mastered lists.
-    loadList(errwords, QStringLiteral("err.wrd"), m_errLoaded);
-    loadList(rightwords, QStringLiteral("right.wrd"), m_rightLoaded);
+    loadList(errwords, QStringLiteral("err.wrd"), m_errOnDisk);
+    loadList(rightwords, QStringLiteral("right.wrd"), m_rightOnDisk);
     // 6. The first two statistics lines.
     Label7->setText(QString::fromUtf8("已经背会的单词数：%1个").arg(rightwords.count()));
     Label8->setText(QString::fromUtf8("需要复习的单词数：%1个").arg(errwords.count()));
@@ -454,7 +498,7 @@ void TForm1::FormCreate() {
     // 10.-13. Constants, fall interval, the word and meaning labels.
     createPlayLabels();
     // 14. The current book's file and name.
-    bookpath = wrdPath(QString::number(bookindex) + QStringLiteral(".wrd"));
+    bookpath = bookPath(bookindex);
     guarded([this] { Label4->setText(bookTitle(bookindex)); });
     Edit4->setFocus();
 }
@@ -464,7 +508,11 @@ void TForm1::FormDestroy() {
         return;
     m_destroyed = true;
     scoreini.reset();
-    // Each list is saved on its own, so a failure on one does not lose the other.
-    saveList(errwords, QStringLiteral("err.wrd"), m_errLoaded);
-    saveList(rightwords, QStringLiteral("right.wrd"), m_rightLoaded);
+    // Both lists are saved before anything is reported: a report box can be the last thing
+    // the process does (a logout, a lost display), and a failure on one list never costs the
+    // other.
+    QStringList problems = saveList(errwords, QStringLiteral("err.wrd"), m_errOnDisk);
+    problems += saveList(rightwords, QStringLiteral("right.wrd"), m_rightOnDisk);
+    for (const QString &text : problems)
+        reportError(text);
 }

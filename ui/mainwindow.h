@@ -3,6 +3,7 @@
 // lists and the score file; its methods carry the game's steps and are implemented in the file
 // of their concern, named above each group below.
 
+#include "folders.h"
 #include "scorefile.h"
 #include "voice.h"
 #include "wordlist.h"
@@ -49,6 +50,9 @@ class TForm1 : public QWidget {
     /// the window. `report` replaces the error report's message box from start-up on.
     explicit TForm1(const QString &programDir, Voice *voice = nullptr, QWidget *parent = nullptr,
                     std::function<void(const QString &)> report = {});
+    /// The same with the books in `folders.books` and the player's files in `folders.player`.
+    TForm1(const Folders &folders, Voice *voice, QWidget *parent = nullptr,
+           std::function<void(const QString &)> report = {});
     ~TForm1() override;
 
     // --- Seams for tests: error report, the game's own message box, opening a mail address.
@@ -108,9 +112,15 @@ class TForm1 : public QWidget {
 
     // --- Start-up and shut-down (mainwindow.cpp).
     void FormCreate();
+    /// Saves both lists, then reports what failed; runs once (the destructor calls it too).
     void FormDestroy();
     QString programDir() const { return m_programDir; }
+    /// A player's list in the player's wrd/ folder.
     QString wrdPath(const QString &fileName) const;
+    /// The file of book `index`.
+    QString bookPath(int index) const;
+    /// Loads `bookpath` into `bookwords` (throws "Cannot open file %s").
+    void loadBook();
 
     // --- Sliding panels (panels.cpp).
     void option();
@@ -193,18 +203,26 @@ class TForm1 : public QWidget {
     void showPreview(int column);
     void startRound(const QByteArray *brickEntry);
     void speak(const QString &text);
-    void loadList(WordList &list, const QString &fileName, bool &loaded);
-    void saveList(const WordList &list, const QString &fileName, bool loaded);
+    /// A player's list as it was read at start-up, and whether it was read whole.
+    struct ListOnDisk {
+        WordList loaded;
+        bool whole = true;
+    };
+    void loadList(WordList &list, const QString &fileName, ListOnDisk &disk);
+    /// Saves `list` over its file when that was read whole; otherwise keeps the file and puts
+    /// the entries added in this run into "<name>-added.wrd" beside it. Returns what to report.
+    QStringList saveList(const WordList &list, const QString &fileName, const ListOnDisk &disk);
     void reseed();
     int randomBelow(int n);
 
-    QString m_programDir;
+    QString m_programDir; ///< the player's folder: score.ini, wrd/err.wrd, wrd/right.wrd
+    QString m_booksDir;   ///< the books' folder
     Voice *m_voice;
     QPixmap m_strip;
     std::mt19937 m_random;
     std::optional<quint32> m_fixedSeed;
     int m_handlerDepth = 0;
-    bool m_errLoaded = true, m_rightLoaded = true;
+    ListOnDisk m_errOnDisk, m_rightOnDisk;
     bool m_destroyed = false;
     std::array<int, 3> m_panelTarget{}; ///< where each overlay panel is headed
 };

@@ -17,7 +17,8 @@ QString scoreKey(int book) {
 } // namespace
 
 void TForm1::readscorerecord() {
-    scoreini = std::make_unique<ScoreFile>(m_programDir + QStringLiteral("/score.ini"));
+    scoreini =
+        std::make_unique<ScoreFile>(m_programDir + QStringLiteral("/score.ini"), m_programDir);
     bookindex = scoreini->readInteger(section, QStringLiteral("BookFile"), 1);
     bestscore = scoreini->readInteger(section, scoreKey(bookindex), 0);
     // A hand-edited level outside 1..9 would give a fall interval the timer cannot run.
@@ -42,11 +43,10 @@ void TForm1::ComboBox2Change() {
             return;
         Label4->setText(bookTitle(n));
         bookindex = n;
-        bookpath = wrdPath(QString::number(n) + QStringLiteral(".wrd"));
+        bookpath = bookPath(n);
         bestscore = scoreini->readInteger(section, scoreKey(n), 0);
         Edit3->setText(QString::number(bestscore));
         scoreini->writeInteger(section, QStringLiteral("BookFile"), n);
-        bookwords.clear();
-        bookwords.load(bookpath);
+        loadBook();
     });
 }

@@ -56,8 +56,7 @@ void TForm1::Image21Click() {
             // The game is over: a new game restarts from the words already loaded.
             Image23Click();
         } else {
-            bookwords.clear();
-            bookwords.load(bookpath);
+            loadBook();
             newwrd();
         }
         Edit4->setFocus();
