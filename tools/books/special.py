@@ -21,8 +21,8 @@ LISTS = os.path.join(HERE, "lists")
 MAX_BYTES = 24
 MIN_ENTRIES = 150
 
-# Book index -> list file, in the book's order of difficulty where a series
-# is split over several books.
+# Book index -> list file. A series split over several books (trade 66-69,
+# medical 70-72) goes from the terms met first to the hardest.
 LIST_FILES = {
     43: "43-college-phrases.txt",
     44: "44-band56-phrases.txt",
@@ -201,6 +201,8 @@ def list_books(lists=LISTS):
 
 
 def special_books(builder):
+    """{book index: [(word, meaning), ...]} for every book made here; raises
+    ValueError naming every problem instead of returning a faulty book."""
     books = list_books()
     fixes_path = os.path.join(LISTS, ROOT_FIXES)
     fixes = dict(read_list(fixes_path)) if os.path.exists(fixes_path) else {}
