@@ -156,7 +156,8 @@ def problems_of(books):
             except UnicodeEncodeError:
                 problems.append("book %d: %s: meaning not GBK: %s" % (index, word, meaning))
             if re.search("[a-z]", meaning):
-                problems.append("book %d: %s: lower-case Latin letters in %s" % (index, word, meaning))
+                problems.append("book %d: %s: lower-case Latin letters in %s"
+                                % (index, word, meaning))
             if len(meaning) < 2:
                 problems.append("book %d: %s: one-character meaning %s"
                                 % (index, word, meaning))
