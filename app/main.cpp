@@ -71,8 +71,8 @@ int commandLine() {
     const QString where =
         QStringLiteral("\nMode: %1\nBooks: %2\nPlayer's files (score.ini, wrd/err.wrd, "
                        "wrd/right.wrd): %3\n")
-            .arg(f.installed ? QStringLiteral("installed") : QStringLiteral("portable"),
-                 f.books, f.player);
+            .arg(f.installed ? QStringLiteral("installed") : QStringLiteral("portable"), f.books,
+                 f.player);
     if (!parsed || !parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()),
                      qPrintable(parser.helpText()));

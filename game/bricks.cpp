@@ -8,8 +8,8 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <algorithm>
 #include <QLineEdit>
+#include <algorithm>
 
 void TForm1::laybrick() {
     auto *brick = new Brick(Panel3);

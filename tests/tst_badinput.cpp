@@ -104,7 +104,8 @@ void verifyUntouched(const ProgramFolder &folder, const QString &relative, int k
     } else if (kind == File) {
         QVERIFY2(folder.read(relative) == bytes, qPrintable(relative + " was changed"));
     } else {
-        const QString target = kind == DevZero ? QStringLiteral("/dev/zero") : outsideTarget(relative);
+        const QString target =
+            kind == DevZero ? QStringLiteral("/dev/zero") : outsideTarget(relative);
         QCOMPARE(info.symLinkTarget(), target);
         if (kind == LinkOut) {
             QFile f(target);
@@ -169,8 +170,8 @@ void TestBadInput::wordFileRows() {
         << QList<QByteArray>{"[W]a[M]1", "[W]b[M]2", "[W]c[M]3"} << false << true << false;
     QTest::addRow("zero byte inside the fifth entry")
         << int(File) << raw("[W]a[M]1\r\n[W]b[M]2\r\n[W]c[M]3\r\n[W]d[M]4\r\n[W]e\0[M]5\r\n")
-        << QList<QByteArray>{"[W]a[M]1", "[W]b[M]2", "[W]c[M]3", "[W]d[M]4", "[W]e"} << true
-        << true << false;
+        << QList<QByteArray>{"[W]a[M]1", "[W]b[M]2", "[W]c[M]3", "[W]d[M]4", "[W]e"} << true << true
+        << false;
 
     // Past the size limits: refused like an unreadable file.
     const QByteArray longLine = "[W]" + QByteArray(10 * 1024 * 1024, 'x') + "[M]long";
@@ -179,13 +180,12 @@ void TestBadInput::wordFileRows() {
     QTest::addRow("an entry of 2,000 bytes")
         << int(File) << crlf({"[W]a[M]1", "[W]" + QByteArray(2000, 'y') + "[M]2"})
         << QList<QByteArray>() << false << false << false;
-    QTest::addRow("4 MB of bare line breaks")
-        << int(File) << QByteArray(4 * 1024 * 1024, '\n') << QList<QByteArray>() << false << false
-        << false;
+    QTest::addRow("4 MB of bare line breaks") << int(File) << QByteArray(4 * 1024 * 1024, '\n')
+                                              << QList<QByteArray>() << false << false << false;
 
-    QTest::addRow("only blank lines") << int(File) << QByteArray("\r\n\r\n\n\r\r\n\n")
-                                      << QList<QByteArray>(6, QByteArray()) << false << true
-                                      << true;
+    QTest::addRow("only blank lines")
+        << int(File) << QByteArray("\r\n\r\n\n\r\r\n\n") << QList<QByteArray>(6, QByteArray())
+        << false << true << true;
 
     const QList<QByteArray> badGbk{"[W]\x81[M]\xFF\xFF", "[W]\x80\x80[M]\x81\x7F\x81", "[W]x\x81",
                                    "[W]\xFE\x40\xFE[M]\xA1"};
@@ -214,8 +214,8 @@ void TestBadInput::wordFileRows() {
                                  << false << false;
     QTest::addRow("missing") << int(Missing) << QByteArray() << QList<QByteArray>() << false
                              << false << true;
-    QTest::addRow("a named pipe")
-        << int(Fifo) << QByteArray() << QList<QByteArray>() << false << false << false;
+    QTest::addRow("a named pipe") << int(Fifo) << QByteArray() << QList<QByteArray>() << false
+                                  << false << false;
     QTest::addRow("a link to a good file outside the folder")
         << int(LinkOut) << good << QList<QByteArray>() << false << false << false;
     QTest::addRow("a link to nowhere")

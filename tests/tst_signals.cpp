@@ -1,5 +1,7 @@
 // The real program under termination signals: SIGTERM, SIGINT and SIGHUP close the window
 // through the event loop, so the review and mastered lists are saved; SIGKILL saves nothing.
+// Also the real program where a save fails at shut-down (a file-size limit, a full file
+// system), where its files are named pipes, and as a second copy on the same folder.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,7 +10,11 @@
 #include <QThread>
 #include <QtTest>
 #include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray errLf = "[W]apple[M]a\n[W]pear[M]b\n[W]plum[M]c\n";
@@ -32,6 +38,69 @@ quint64 caughtSignals(qint64 pid) {
 quint64 bit(int sig) {
     return quint64(1) << (sig - 1);
 }
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The real program in a program folder `dir` of its own (it finds wrd/ beside itself).
+struct Program {
+    QProcess process;
+    qint64 pid = 0;
+    explicit Program(const QString &dir, int fileSizeLimit = 0) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        if (fileSizeLimit > 0)
+            process.setChildProcessModifier([fileSizeLimit] {
+                const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        process.start(dir + "/velmora", {});
+        if (process.waitForStarted(10000))
+            pid = process.processId();
+    }
+    ~Program() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    // True once the program catches SIGTERM (bounded wait).
+    bool ready() {
+        QElapsedTimer clock;
+        clock.start();
+        while (!(caughtSignals(pid) & bit(SIGTERM)) && clock.elapsed() < 30000 &&
+               process.state() == QProcess::Running)
+            QThread::msleep(5);
+        return (caughtSignals(pid) & bit(SIGTERM)) != 0;
+    }
+    // Sends SIGTERM; true when the program then ends normally with `code` within 20 s.
+    bool terminate(int code = 0) {
+        ::kill(pid_t(pid), SIGTERM);
+        return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == code;
+    }
+};
+
+bool copyProgram(const QString &dir) {
+    return QFile::copy(QStringLiteral(VELMORA_EXE), dir + "/velmora") && QDir(dir).mkpath("wrd");
+}
+
+// Waits until `path` holds `bytes` (at most 20 s).
+bool waitForBytes(const QString &path, const QByteArray &bytes) {
+    QElapsedTimer clock;
+    clock.start();
+    while (readFile(path) != bytes && clock.elapsed() < 20000)
+        QThread::msleep(20);
+    return readFile(path) == bytes;
+}
 } // namespace
 
 class TestSignals : public QObject {
@@ -39,7 +108,129 @@ class TestSignals : public QObject {
   private slots:
     void signalEndsTheProgram_data();
     void signalEndsTheProgram();
+    void signalDuringShutdownReport_data();
+    void signalDuringShutdownReport();
+    void namedPipesDoNotHang_data();
+    void namedPipesDoNotHang();
+    void secondCopyIsRefused();
 };
+
+void TestSignals::signalDuringShutdownReport_data() {
+    QTest::addColumn<bool>("fullFileSystem");
+    QTest::addRow("file-size limit") << false;
+    QTest::addRow("full file system") << true;
+}
+
+void TestSignals::signalDuringShutdownReport() {
+    // err.wrd cannot be saved at shut-down, right.wrd can: the mastered list is on disk before
+    // the report box opens, and a signal while the box is open just ends the program.
+    QFETCH(bool, fullFileSystem);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath("program");
+    QVERIFY(QDir().mkpath(folder));
+    QByteArray err;
+    for (int i = 0; i < 400; ++i)
+        err += "[W]word" + QByteArray::number(i) + "[M]m\n";
+    const QByteArray right = "[W]fig[M]d\n[W]lime[M]e\n";
+    int limit = 0;
+    if (fullFileSystem) {
+        const qint64 size = QFileInfo(QStringLiteral(VELMORA_EXE)).size() + 256 * 1024;
+        const QByteArray options = "size=" + QByteArray::number(size);
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
+                    options.constData()) != 0)
+            QSKIP("cannot mount a small tmpfs here (needs root); TestBadInput's "
+                  "fullDiskKeepsEveryFile covers the same through the write seam");
+    } else {
+        limit = 2000; // err.wrd is larger, right.wrd smaller
+    }
+    auto unmount = qScopeGuard([&] {
+        if (fullFileSystem)
+            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+    });
+    QVERIFY(copyProgram(folder));
+    QVERIFY(writeFile(folder + "/wrd/err.wrd", err));
+    QVERIFY(writeFile(folder + "/wrd/right.wrd", right));
+    if (fullFileSystem) {
+        // Fill the disk, then free one page: room for the small list, not for the large one.
+        QFile filler(folder + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+        QVERIFY(filler.resize(filler.size() - 4096));
+    }
+
+    Program program(folder, limit);
+    QVERIFY(program.ready());
+    ::kill(pid_t(program.pid), SIGTERM);
+    QVERIFY2(waitForBytes(folder + "/wrd/right.wrd", toCrLf(right)),
+             "the mastered list was not saved before the report");
+    QThread::msleep(300); // the report box opens
+    QCOMPARE(program.process.state(), QProcess::Running);
+    QVERIFY2(program.terminate(), "a signal during the report did not end the program cleanly");
+    QCOMPARE(readFile(folder + "/wrd/err.wrd"), err);
+    QCOMPARE(readFile(folder + "/wrd/right.wrd"), toCrLf(right));
+    QCOMPARE(QDir(folder + "/wrd").entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestSignals::namedPipesDoNotHang_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addRow("err.wrd") << "wrd/err.wrd";
+    QTest::addRow("right.wrd") << "wrd/right.wrd";
+    QTest::addRow("score.ini") << "score.ini";
+}
+
+void TestSignals::namedPipesDoNotHang() {
+    // The program starts (the report of a list it cannot read is up, or the window is), takes
+    // a signal, ends normally and leaves the pipe a pipe.
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    QVERIFY(copyProgram(dir.path()));
+    for (const char *name : {"wrd/err.wrd", "wrd/right.wrd"})
+        if (file != QLatin1String(name))
+            QVERIFY(writeFile(dir.filePath(name), rightLf));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(file)).constData(), 0644) == 0);
+    Program program(dir.path());
+    QVERIFY2(program.ready(), "the program did not start");
+    QThread::msleep(500);
+    QVERIFY2(program.terminate(), "the program did not end on SIGTERM");
+    struct stat st;
+    QVERIFY(::lstat(QFile::encodeName(dir.filePath(file)).constData(), &st) == 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+void TestSignals::secondCopyIsRefused() {
+    QTemporaryDir dir;
+    QVERIFY(copyProgram(dir.path()));
+    QVERIFY(writeFile(dir.filePath("wrd/err.wrd"), errLf));
+    QVERIFY(writeFile(dir.filePath("wrd/right.wrd"), rightLf));
+    Program first(dir.path());
+    QVERIFY(first.ready());
+    Program second(dir.path());
+    QVERIFY(second.ready());
+    // The second copy says why, on its box and on the terminal, and touches nothing.
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray said;
+    while (!said.contains("\n") && clock.elapsed() < 20000) {
+        second.process.waitForReadyRead(100);
+        said += second.process.readAllStandardError();
+    }
+    QVERIFY2(QString::fromLocal8Bit(said).contains(QString::fromUtf8("维莫拉已经在运行")),
+             said.constData());
+    QVERIFY(second.terminate(1));
+    QCOMPARE(readFile(dir.filePath("wrd/err.wrd")), errLf);
+    QCOMPARE(first.process.state(), QProcess::Running);
+    QVERIFY(first.terminate());
+    QCOMPARE(readFile(dir.filePath("wrd/err.wrd")), toCrLf(errLf));
+    // The lock went with the first copy: a new start is not refused.
+    Program third(dir.path());
+    QVERIFY(third.ready());
+    QThread::msleep(300);
+    QVERIFY(third.terminate());
+}
 
 void TestSignals::signalEndsTheProgram_data() {
     QTest::addColumn<int>("sig");
