@@ -209,6 +209,12 @@ void TestBadInput::wordFileRows() {
     QTest::addRow("four entries, three different meanings")
         << int(File) << crlf(sharedMeanings) << sharedMeanings << false << true << true;
 
+    // Rounds from a list of one entry copied 99,997 times and three others: the draw ends.
+    QList<QByteArray> copies(99997, "[W]same[M]1");
+    copies << "[W]b[M]2" << "[W]c[M]3" << "[W]d[M]4";
+    QTest::addRow("one entry 99,997 times and three others")
+        << int(File) << crlf(copies) << copies << true << true << true;
+
     const QByteArray good = bookBytes(6, "o");
     QTest::addRow("a directory") << int(Directory) << QByteArray() << QList<QByteArray>() << false
                                  << false << false;
