@@ -26,6 +26,8 @@ DATA_MEMBER = "package/data/all.js"
 _PAREN_RE = re.compile(r"\([^()]*\)")
 _LEAD_RE = re.compile(r"^(?:to|a|an|the|be|one's|sb's|sth's|sb|sth)\s+")
 _NOT_WORD_RE = re.compile(r"[^a-z' -]")
+_PARTICLE_TAIL_RE = re.compile(r"\s+(?:to|of|at|on|in|for|with|from|up|out|off|about|into|"
+                               r"over|after|down|away|back|sb|sth|oneself|one's)$")
 
 
 def fetch(cache_dir):
@@ -49,14 +51,27 @@ def gloss_heads(gloss):
     text = _PAREN_RE.sub("", gloss.lower())
     for part in re.split(r"[;,/]", text):
         part = part.strip()
+        verb = part.startswith("to ")
         while True:
             shorter = _LEAD_RE.sub("", part)
             if shorter == part:
                 break
             part = shorter
         part = part.strip(" .!?")
-        if part and not _NOT_WORD_RE.search(part):
-            out.append(part)
+        if not part or _NOT_WORD_RE.search(part):
+            continue
+        out.append(part)
+        # "to listen to" and "to look after sb" also translate listen and look.
+        bare = part
+        while True:
+            shorter = _PARTICLE_TAIL_RE.sub("", bare)
+            if shorter == bare:
+                break
+            bare = shorter
+        if bare != part:
+            out.append(bare)
+        if verb and " " in bare:
+            out.append(bare.split(" ")[0])
     return out
 
 

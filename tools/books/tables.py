@@ -1807,7 +1807,8 @@ OVERRIDES = {
 
 
 def read_fixed_meanings(path):
-    """word -> meaning from a "word<TAB>meaning" file; "#" starts a comment."""
+    """word -> meaning from a "word<TAB>meaning" file; "#" starts a comment.
+    A meaning of "-" leaves the word out of every book (an empty meaning)."""
     out = {}
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
@@ -1817,7 +1818,8 @@ def read_fixed_meanings(path):
             word, sep, meaning = line.partition("\t")
             if not sep or not word.strip() or not meaning.strip():
                 raise ValueError("%s:%d: not word<TAB>meaning" % (path, number))
-            out[word.strip()] = meaning.strip()
+            meaning = meaning.strip()
+            out[word.strip()] = "" if meaning == "-" else meaning
     return out
 
 
