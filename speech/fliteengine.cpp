@@ -1,7 +1,12 @@
 // flite in this process, played through Qt Multimedia. Qt 6.4's own flite plugin pushes audio
 // into a sink whose buffer holds about 150 ms and gives up ("Audio streaming error") or drops
 // the rest once it is full, so a word at 130 words a minute is often not heard at all. Here a
-// whole word is synthesised first (a few milliseconds) and the sink pulls it at its own pace.
+// whole word is synthesised first (35-50 ms) and the sink pulls it at its own pace.
+//
+// The voice is CMU's "rms", a male US English voice: of flite's English voices the one a speech
+// recogniser understood best at the game's pace (bench/voices.sh). Its library carries 47,000
+// relocations and adds 1.7 MB to a process that merely links it, so it is not linked: the
+// speech thread loads it when the first word is spoken.
 
 #include "speechengine.h"
 
@@ -9,6 +14,7 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QBuffer>
+#include <QLibrary>
 #include <QMediaDevices>
 
 #include <algorithm>
@@ -16,8 +22,6 @@
 #include <mutex>
 
 #include <flite/flite.h>
-
-extern "C" cst_voice *register_cmu_us_kal16(const char *voxdir);
 
 namespace {
 
@@ -31,10 +35,22 @@ std::mutex &voiceLock() {
     return lock;
 }
 
+// Loads and registers the voice on its first use; null, for good, when it cannot be loaded.
+// The library stays loaded until the process ends.
 cst_voice *fliteVoice() {
-    static cst_voice *voice = [] {
+    static cst_voice *voice = []() -> cst_voice * {
+        using Register = cst_voice *(*)(const char *);
+        QLibrary library(QStringLiteral("flite_cmu_us_rms"), 1);
+        if (!library.load()) {
+            library.setFileName(QStringLiteral("flite_cmu_us_rms"));
+            if (!library.load())
+                return nullptr;
+        }
+        const auto reg = reinterpret_cast<Register>(library.resolve("register_cmu_us_rms"));
+        if (!reg)
+            return nullptr;
         flite_init();
-        return register_cmu_us_kal16(nullptr);
+        return reg(nullptr);
     }();
     return voice;
 }
@@ -117,10 +133,5 @@ std::unique_ptr<SpeechEngine> makeFliteEngine() {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
         return nullptr;
-    {
-        std::lock_guard<std::mutex> hold(voiceLock());
-        if (!fliteVoice())
-            return nullptr;
-    }
     return std::make_unique<FliteEngine>(device);
 }

@@ -20,5 +20,6 @@ class SpeechEngine {
 };
 
 /// flite synthesising in this process and played through Qt Multimedia; null when there is no
-/// sound output or no voice.
+/// sound output. Its voice is loaded when the first word is spoken; should that fail (a broken
+/// flite install), the engine stays silent.
 std::unique_ptr<SpeechEngine> makeFliteEngine();
