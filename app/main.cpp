@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
@@ -116,8 +117,8 @@ int main(int argc, char **argv) {
             [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], bytes, sizeof bytes);
             if (halting || !form) {
                 quitEarly = true;
-                if (QWidget *box = QApplication::activeModalWidget())
-                    box->close();
+                if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                    box->reject();
                 return;
             }
             form->close();
@@ -146,12 +147,19 @@ int main(int argc, char **argv) {
                                                "里的单词表和纪录。请回到那个窗口继续。")
                                  .arg(where.player);
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        QMessageBox::information(nullptr, QStringLiteral("Velmora"), text);
+        if (!quitEarly)
+            QMessageBox::information(nullptr, QStringLiteral("Velmora"), text);
         return 1;
     }
 
+    // A report waits for the player, unless a signal already asked the program to end.
+    auto report = [&quitEarly, &form](const QString &text) {
+        if (!quitEarly)
+            QMessageBox::critical(form.get(), QStringLiteral("Velmora"), text);
+    };
     std::unique_ptr<Voice> voice = makeDesktopVoice();
-    form = std::make_unique<TForm1>(where, voice.get());
+    form = std::make_unique<TForm1>(where, voice.get(), nullptr, report);
+    form->reportError = report;
 
     if (!quitEarly) {
         form->show();
