@@ -11,6 +11,9 @@
 #ifndef VELMORA_SOURCE_WRD
 #error "VELMORA_SOURCE_WRD must name the repository's wrd folder"
 #endif
+#ifndef VELMORA_BOOK_TOOLS
+#error "VELMORA_BOOK_TOOLS must name the repository's tools/books folder"
+#endif
 
 namespace {
 constexpr int minEntries = 150;
@@ -99,6 +102,28 @@ QList<QByteArray> wordsOf(int index) {
     return words;
 }
 
+/// The meanings of a book as loaded by the program, with their words.
+QList<QPair<QByteArray, QByteArray>> entriesOf(int index) {
+    WordList list;
+    list.load(bookPath(index));
+    QList<QPair<QByteArray, QByteArray>> out;
+    for (int i = 0; i < list.count(); ++i)
+        out.append({entryword(list.get(i)), entrymeaning(list.get(i))});
+    return out;
+}
+
+/// The words of a list file of the book builder: whitespace-separated, "#" starts a comment.
+QList<QByteArray> listWords(const QString &path) {
+    QList<QByteArray> words;
+    for (const QByteArray &line : readAll(path).split('\n')) {
+        const QByteArray text = line.left(line.indexOf('#') < 0 ? line.size() : line.indexOf('#'));
+        for (const QByteArray &w : text.simplified().split(' '))
+            if (!w.isEmpty())
+                words << w;
+    }
+    return words;
+}
+
 /// Words fold to lower case as sameEntry folds them (GBK trail bytes never fold).
 QByteArray folded(const QByteArray &word) {
     QByteArray out = word;
@@ -120,6 +145,13 @@ class TestBooks : public QObject {
     void bookPlaysThroughTheLoader();
     void seriesShareNoWord_data();
     void seriesShareNoWord();
+    void noTwoEntriesShareAMeaning_data();
+    void noTwoEntriesShareAMeaning();
+    void everyPrimarySeriesHoldsTheCoreList_data();
+    void everyPrimarySeriesHoldsTheCoreList();
+    void schoolSeriesRepeatNoEarlierWord_data();
+    void schoolSeriesRepeatNoEarlierWord();
+    void fieldBooksHoldTheirCoreTerms();
     void licenceTravelsWithTheBooks();
 };
 
@@ -215,6 +247,108 @@ void TestBooks::seriesShareNoWord() {
             owner.insert(key, book);
         }
     }
+}
+
+void TestBooks::noTwoEntriesShareAMeaning_data() {
+    addBookRows();
+}
+
+void TestBooks::noTwoEntriesShareAMeaning() {
+    // Two entries with one meaning would show two right answers in a round.
+    QFETCH(int, index);
+    QHash<QByteArray, QByteArray> owner;
+    for (const auto &[word, meaning] : entriesOf(index)) {
+        const auto it = owner.constFind(meaning);
+        QVERIFY2(it == owner.constEnd(),
+                 qPrintable(QStringLiteral("%1 and %2 both mean %3")
+                                .arg(QString::fromLatin1(it == owner.constEnd() ? "" : it.value()),
+                                     QString::fromLatin1(word), fromGbk(meaning))));
+        owner.insert(meaning, word);
+    }
+}
+
+void TestBooks::everyPrimarySeriesHoldsTheCoreList_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addRow("primary (0-3)") << 0 << 3;
+    QTest::addRow("young learners (4-9)") << 4 << 9;
+    QTest::addRow("new primary (10-15)") << 10 << 15;
+}
+
+void TestBooks::everyPrimarySeriesHoldsTheCoreList() {
+    QFETCH(int, first);
+    QFETCH(int, last);
+    const QList<QByteArray> core =
+        listWords(QStringLiteral(VELMORA_BOOK_TOOLS "/core_primary.txt"));
+    QVERIFY2(core.size() >= 500, qPrintable(QString::number(core.size())));
+    QSet<QByteArray> held;
+    for (int book = first; book <= last; ++book)
+        for (const QByteArray &word : wordsOf(book))
+            held.insert(word);
+    QStringList missing;
+    for (const QByteArray &word : core)
+        if (!held.contains(word))
+            missing << QString::fromLatin1(word);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+}
+
+void TestBooks::schoolSeriesRepeatNoEarlierWord_data() {
+    // Each stage lists its books; a stage may not hold a word of any stage before it.
+    QTest::addColumn<QList<int>>("earlier");
+    QTest::addColumn<QList<int>>("later");
+    QList<int> primary, junior, senior;
+    for (int i = 0; i <= 15; ++i)
+        primary << i;
+    for (int i = 16; i <= 24; ++i)
+        junior << i;
+    for (int i = 25; i <= 35; ++i)
+        senior << i;
+    QTest::addRow("junior after primary") << primary << junior;
+    QTest::addRow("senior after primary and junior") << (primary + junior) << senior;
+}
+
+void TestBooks::schoolSeriesRepeatNoEarlierWord() {
+    QFETCH(QList<int>, earlier);
+    QFETCH(QList<int>, later);
+    QHash<QByteArray, int> owner;
+    for (int book : earlier)
+        for (const QByteArray &word : wordsOf(book))
+            owner.insert(folded(word), book);
+    QVERIFY(!owner.isEmpty());
+    for (int book : later)
+        for (const QByteArray &word : wordsOf(book))
+            QVERIFY2(!owner.contains(folded(word)),
+                     qPrintable(QStringLiteral("%1 in books %2 and %3")
+                                    .arg(QString::fromLatin1(word))
+                                    .arg(owner.value(folded(word)))
+                                    .arg(book)));
+}
+
+void TestBooks::fieldBooksHoldTheirCoreTerms() {
+    // core_terms.txt: "index<TAB>term" lines written by the book builder.
+    const QByteArray text = readAll(QStringLiteral(VELMORA_BOOK_TOOLS "/core_terms.txt"));
+    QHash<int, QSet<QByteArray>> books;
+    int terms = 0;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const qsizetype tab = line.indexOf('\t');
+        QVERIFY2(tab > 0, line.constData());
+        bool ok = false;
+        const int index = line.left(tab).toInt(&ok);
+        QVERIFY2(ok && index >= 0 && index < bookCount, line.constData());
+        if (!books.contains(index))
+            for (const QByteArray &word : wordsOf(index))
+                books[index].insert(folded(word));
+        const QByteArray term = line.mid(tab + 1);
+        QVERIFY2(books[index].contains(folded(term)),
+                 qPrintable(
+                     QStringLiteral("book %1 lacks %2").arg(index).arg(QString::fromLatin1(term))));
+        ++terms;
+    }
+    // Computing, business, trade and medicine each name their terms.
+    QVERIFY2(books.size() >= 4, qPrintable(QString::number(books.size())));
+    QVERIFY(terms > 0);
 }
 
 void TestBooks::licenceTravelsWithTheBooks() {

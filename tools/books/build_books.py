@@ -716,8 +716,17 @@ def render_core_terms(terms):
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
-def check(books, core_terms=None):
+# The primary series: each holds the whole core primary list.
+PRIMARY_SERIES = [(0, 3), (4, 9), (10, 15)]
+
+
+def check(books, core_terms=None, core_words=None):
     problems = []
+    for first, last in PRIMARY_SERIES if core_words else []:
+        held = {word for index in range(first, last + 1) for word, _ in books.get(index, [])}
+        for word in core_words:
+            if word not in held:
+                problems.append("books %d-%d: core word %s missing" % (first, last, word))
     for index, terms in sorted((core_terms or {}).items()):
         held = {word.lower() for word, _ in books.get(index, [])}
         for term in terms:
@@ -767,7 +776,7 @@ def main(argv=None):
     special = load_special()
     apply_special(books, builder, special)
     core_terms = core_terms_of(special)
-    problems = check(books, core_terms)
+    problems = check(books, core_terms, builder.core_words)
     if problems:
         for p in problems:
             print(p, file=sys.stderr)

@@ -151,11 +151,14 @@ class Distinct(unittest.TestCase):
                  for i in range(79)}
         books[3] = books[3][:198] + [("me", "我"), ("I", "我")]
         books[5] = books[5][:199] + [("seem", "象是")]
-        problems = build_books.check(books, {63: ["email"]})
+        books[10] = books[10][:199] + [("boat", "小船")]
+        problems = build_books.check(books, {63: ["email"]}, ["boat"])
         self.assertIn("book 3: me and I both mean 我", problems)
         self.assertTrue(any(p.startswith("book 5: seem: 象是: misspelling") for p in problems))
         self.assertIn("book 63: core term email missing", problems)
-        self.assertEqual(len(problems), 3)
+        self.assertIn("books 0-3: core word boat missing", problems)
+        self.assertIn("books 4-9: core word boat missing", problems)
+        self.assertEqual(len(problems), 5)
 
 
 class SpecialBooks(unittest.TestCase):
