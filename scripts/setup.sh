@@ -28,7 +28,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   echo "Velmora needs these Debian packages, which are not installed:"
-  echo "${missing[*]}" | fold -s -w 96 | sed 's/^/  /'
+  echo "${missing[*]}" | fold -s -w 96 | sed 's/ *$//; s/^/  /'
   echo "They are installed with:"
   echo "  ${sudo[*]:+${sudo[*]} }apt-get update"
   echo "  ${sudo[*]:+${sudo[*]} }apt-get install --no-install-recommends ${missing[*]}"
