@@ -123,6 +123,11 @@ void TestMainWindow::layoutIsFixed_data() {
     QTest::addRow("last statistics line") << "Label10" << QRect(389, 78, 166, 13);
     QTest::addRow("book list") << "combobox2" << QRect(86, 26, 195, 354);
     QTest::addRow("level list") << "ComboBox1" << QRect(389, 29, 87, 21);
+    QTest::addRow("settings group box") << "GroupBox1" << QRect(16, 16, 605, 398);
+    QTest::addRow("about group box") << "GroupBox2" << QRect(16, 16, 605, 395);
+    QTest::addRow("game-over group box") << "GroupBox3" << QRect(16, 16, 605, 395);
+    QTest::addRow("about version") << "Label17" << QRect(107, 66, 186, 13);
+    QTest::addRow("about wish") << "Label20" << QRect(111, 171, 349, 13);
     QTest::addRow("settings OK") << "Button1" << QRect(547, 380, 56, 21);
     QTest::addRow("about OK") << "Button2" << QRect(531, 363, 56, 21);
     QTest::addRow("game-over OK") << "Button3" << QRect(298, 249, 56, 21);

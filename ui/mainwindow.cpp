@@ -6,6 +6,7 @@
 #include "fonts.h"
 #include "game/brick.h"
 #include "intervaltimer.h"
+#include "panellook.h"
 #include "safefile.h"
 
 #include <QApplication>
@@ -222,13 +223,16 @@ void TForm1::createControls() {
     GroupBox1 = new QGroupBox(QString::fromUtf8("游戏设置"), Panel8);
     GroupBox1->setObjectName("GroupBox1");
     GroupBox1->setGeometry(16, 16, 605, 398);
+    clearGroupBoxTint(GroupBox1);
     Label1 =
         label(GroupBox1, "Label1", {13, 32, 60, 13}, QString::fromUtf8("选择课本："), sansFont(11));
     combobox2 = new QListWidget(GroupBox1);
     combobox2->setObjectName("combobox2");
     combobox2->setGeometry(86, 26, 195, 354);
-    combobox2->setFont(sansFont(13));
+    // The window's face: its 13-pixel line fills a 13-pixel row.
+    combobox2->setFont(sansFont(11));
     combobox2->setUniformItemSizes(true);
+    setRowHeight(combobox2, 13);
     combobox2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (int i = 0; i < bookCount; ++i)
         combobox2->addItem(bookTitle(i));
@@ -241,7 +245,8 @@ void TForm1::createControls() {
     ComboBox1 = new QComboBox(GroupBox1);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setGeometry(389, 29, 87, 21);
-    ComboBox1->setFont(sansFont(13));
+    ComboBox1->setFont(sansFont(11));
+    setRowHeight(ComboBox1->view(), 13);
     for (int i = 1; i <= 9; ++i)
         ComboBox1->addItem(QString::number(i) + QString::fromUtf8("级"));
     ComboBox1->setCurrentIndex(-1);
@@ -261,6 +266,7 @@ void TForm1::createControls() {
     GroupBox2 = new QGroupBox(QString::fromUtf8("关于"), Panel9);
     GroupBox2->setObjectName("GroupBox2");
     GroupBox2->setGeometry(16, 16, 605, 395);
+    clearGroupBoxTint(GroupBox2);
     Label17 = label(GroupBox2, "Label17", {107, 66, 186, 13},
                     QString::fromUtf8("Velmora  -  维莫拉  版本:1.0"), sansFont(11));
     Label13 = label(GroupBox2, "Label13", {111, 147, 244, 13},
@@ -287,6 +293,7 @@ void TForm1::createControls() {
     GroupBox3 = new QGroupBox(Panel10);
     GroupBox3->setObjectName("GroupBox3");
     GroupBox3->setGeometry(16, 16, 605, 395);
+    clearGroupBoxTint(GroupBox3);
     Label21 = label(GroupBox3, "Label21", {247, 178, 120, 29}, QString::fromUtf8("游戏结束"),
                     heiFont(29), QColor(255, 0, 0));
     Label21->adjustSize();
