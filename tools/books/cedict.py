@@ -133,3 +133,45 @@ def flagged(books, index, word_key=lambda w: w.lower()):
             if chinese and not shares(meaning, chinese):
                 out.append((book, word, meaning))
     return out
+
+
+def read_books(folder, count=79):
+    """{index: [(word, meaning)]} of the .wrd files in a folder."""
+    books = {}
+    for index in range(count):
+        with open(os.path.join(folder, "%d.wrd" % index), "rb") as f:
+            text = f.read().decode("gbk")
+        books[index] = [tuple(line[3:].split("[M]", 1)) for line in text.split("\r\n")
+                        if line.startswith("[W]") and "[M]" in line]
+    return books
+
+
+def main(argv=None):
+    """Flags the meanings of a folder of book files: prints the count per book
+    and writes the flagged entries, one "book<TAB>word<TAB>meaning" a line."""
+    import argparse
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=main.__doc__.splitlines()[0])
+    parser.add_argument("folder", nargs="?", default=os.path.join(here, "..", "..", "wrd"))
+    parser.add_argument("--cache", default=os.path.join(here, "cache"))
+    parser.add_argument("--out", default=os.path.join(here, "cache", "flagged.txt"))
+    args = parser.parse_args(argv)
+    index = load(fetch(args.cache))
+    books = read_books(args.folder)
+    found = flagged(books, index)
+    judged = sum(1 for items in books.values() for word, _ in items if index.get(word.lower()))
+    total = sum(len(items) for items in books.values())
+    per_book = {}
+    for book, _, _ in found:
+        per_book[book] = per_book.get(book, 0) + 1
+    print("flagged %d of %d entries CC-CEDICT glosses (%d entries in all)"
+          % (len(found), judged, total))
+    print(" ".join("%d:%d" % (b, per_book.get(b, 0)) for b in sorted(books)))
+    with open(args.out, "w", encoding="utf-8") as f:
+        for book, word, meaning in found:
+            f.write("%d\t%s\t%s\n" % (book, word, meaning))
+    return 0
+
+
+if __name__ == "__main__":
+    raise SystemExit(main())
