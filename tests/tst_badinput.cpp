@@ -2,9 +2,9 @@
 // score.ini files, and markup in word lists. The program reports what it must, keeps running,
 // and leaves alone every file it did not mean to change.
 #include "booktable.h"
+#include "brick.h"
 #include "entry.h"
 #include "formfixture.h"
-#include "game/brick.h"
 #include "safefile.h"
 
 #include <QComboBox>

@@ -18,8 +18,6 @@ class TestMainWindow : public QObject {
     void startUpShowsListsAndSettings();
     void layoutIsFixed_data();
     void layoutIsFixed();
-    void windowIsCentredTruncatingTowardZero_data();
-    void windowIsCentredTruncatingTowardZero();
     void shutDownSavesBothListsByteExactly();
     void missingListIsReportedAndCreatedAtShutDown();
     void unreadableListIsReportedAndNeverOverwritten();
@@ -158,23 +156,6 @@ void TestMainWindow::layoutIsFixed() {
     QCOMPARE(game->wordlabel->geometry().topLeft(), QPoint(1, 0));
     QCOMPARE(game->wordlabel->height(), 24);
     QCOMPARE(game->Label11->y(), 342);
-}
-
-void TestMainWindow::windowIsCentredTruncatingTowardZero_data() {
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<QPoint>("corner");
-    QTest::addRow("1024 x 768") << QSize(1024, 768) << QPoint(192, 144);
-    QTest::addRow("800 x 600") << QSize(800, 600) << QPoint(80, 60);
-    QTest::addRow("1366 x 768") << QSize(1366, 768) << QPoint(363, 144);
-    QTest::addRow("600 wide") << QSize(600, 480) << QPoint(-20, 0);
-    QTest::addRow("639 wide") << QSize(639, 479) << QPoint(0, 0);
-    QTest::addRow("tiny") << QSize(101, 99) << QPoint(-269, -190);
-}
-
-void TestMainWindow::windowIsCentredTruncatingTowardZero() {
-    QFETCH(QSize, screen);
-    QFETCH(QPoint, corner);
-    QCOMPARE(centredPosition(screen, QSize(640, 480)), corner);
 }
 
 void TestMainWindow::shutDownSavesBothListsByteExactly() {

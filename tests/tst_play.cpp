@@ -1,7 +1,7 @@
 // Play: rounds, the fall and the keys, judging and scoring, the brick stack, game over, restart.
+#include "brick.h"
 #include "entry.h"
 #include "formfixture.h"
-#include "game/brick.h"
 
 #include <QElapsedTimer>
 #include <QFrame>

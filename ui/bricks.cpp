@@ -11,6 +11,18 @@
 #include <QLineEdit>
 #include <algorithm>
 
+Brick::Brick(QWidget *parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+    setAlignment(Qt::AlignCenter);
+    QFont f = font();
+    f.setPointSize(12);
+    f.setBold(true);
+    setFont(f);
+    paint(this, colours::brickFace);
+}
+
 void TForm1::laybrick() {
     auto *brick = new Brick(Panel3);
     brickpanels[static_cast<size_t>(bricks)] = brick;
@@ -56,14 +68,14 @@ void TForm1::Timer2Timer() {
     // The blink works on the bottom brick only, and never on a removed one.
     if (bricks <= 0 || !brickpanels[0])
         return;
-    setBottomBrickColour(textColour(brickpanels[0]) == QColor(255, 0, 0) ? QColor(0, 0, 0)
-                                                                         : QColor(255, 0, 0));
+    setBottomBrickColour(textColour(brickpanels[0]) == colours::red ? colours::black
+                                                                    : colours::red);
 }
 
 void TForm1::gameover() {
     // The record on disk counts too: another copy of the game, or an edit of score.ini, may
     // have raised it since it was read, and a record is never lowered.
-    const QString key = QStringLiteral("Score") + QString::number(bookindex);
+    const QString key = recordKey(bookindex);
     if (score > bestscore)
         bestscore = std::max(bestscore, scoreini->readInteger("GameSave", key, bestscore));
     if (score > bestscore) {

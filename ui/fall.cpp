@@ -1,5 +1,6 @@
 // The falling word: one row per tick, the arrow keys, the clue and its blink.
 #include "colours.h"
+#include "game/rules.h"
 #include "intervaltimer.h"
 #include "mainwindow.h"
 
@@ -13,7 +14,7 @@ void TForm1::Timer1Timer() {
         if (wordlabel->y() != Panel1->y())
             return;
         Timer1->setEnabled(false);
-        Timer1->setInterval(fallInterval(level, speedunit));
+        Timer1->setInterval(rules::fallInterval(level, speedunit));
         // Continue pressed before any round lets the empty word fall: there is nothing to judge.
         if (choices.count() == 0)
             return;
@@ -28,15 +29,19 @@ void TForm1::FormKeyDown(int key) {
         // Before any round there is nothing to steer: the key only brings the focus back.
         if (choices.count() > 0) {
             const int delta = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
-            if (delta != 0 && wordcol + delta >= 0 && wordcol + delta <= 3) {
-                wordcol = wordcol + delta;
-                wordlabel->move(wordlabel->x() + delta * (Panel1->width() / 4), wordlabel->y());
-                showPreview(wordcol);
+            if (delta != 0) {
+                const qint32 column = rules::steeredColumn(wordcol, delta);
+                if (column != wordcol) {
+                    wordcol = column;
+                    wordlabel->move(wordlabel->x() + delta * (Panel1->width() / rules::columns),
+                                    wordlabel->y());
+                    showPreview(wordcol);
+                }
             } else if (key == Qt::Key_Up) {
                 answerclue();
                 clueused = true;
-            } else if (key == Qt::Key_Down) {
-                Timer1->setInterval(1);
+            } else {
+                Timer1->setInterval(rules::dropInterval);
             }
         }
         Edit4->setFocus();
@@ -49,6 +54,6 @@ void TForm1::answerclue() {
 
 void TForm1::Timer3Timer() {
     QLabel *l = answerlabels[static_cast<size_t>(rightcol)];
-    const bool red = textColour(l) == QColor(255, 0, 0);
-    setTextColour(l, red ? QColor(255, 255, 255) : QColor(255, 0, 0));
+    const bool red = textColour(l) == colours::red;
+    setTextColour(l, red ? colours::white : colours::red);
 }

@@ -1,4 +1,6 @@
 // Judging a landed word: the lists, the score, the streak and combo, the bricks, statistics.
+#include "colours.h"
+#include "game/rules.h"
 #include "intervaltimer.h"
 #include "mainwindow.h"
 
@@ -6,7 +8,7 @@
 #include <QLineEdit>
 
 void TForm1::check() {
-    donecount = wrapAdd(donecount, 1);
+    donecount = rules::wrapAdd(donecount, 1);
     if (soundon && speechok) {
         try {
             m_voice->StopSpeaking();
@@ -15,39 +17,38 @@ void TForm1::check() {
         }
     }
     Timer3->setEnabled(false);
-    if (rightcol != wordcol || clueused)
-        answerwrong();
-    else
+    if (rules::judgedRight(rightcol, wordcol, clueused))
         answerright();
+    else
+        answerwrong();
     writeStatistics();
 }
 
 void TForm1::writeStatistics() {
-    Label7->setText(QString::fromUtf8("已经背会的单词数：%1个").arg(rightwords.count()));
-    Label8->setText(QString::fromUtf8("需要复习的单词数：%1个").arg(errwords.count()));
-    Label9->setText(QString::fromUtf8("这次已做的单词数：%1个").arg(donecount));
-    Label10->setText(QString::fromUtf8("刚刚做对的单词数：%1个").arg(rightcount));
+    using rules::Statistic;
+    Label7->setText(rules::statisticsLine(Statistic::Learned, rightwords.count()));
+    Label8->setText(rules::statisticsLine(Statistic::ToReview, errwords.count()));
+    Label9->setText(rules::statisticsLine(Statistic::Done, donecount));
+    Label10->setText(rules::statisticsLine(Statistic::Right, rightcount));
 }
 
 void TForm1::answerright() {
-    rightcount = wrapAdd(rightcount, 1);
+    rightcount = rules::wrapAdd(rightcount, 1);
     const QByteArray e = choices.get(rightcol);
     if (const int at = errwords.find(e); at >= 0)
         errwords.remove(at);
     if (rightwords.find(e) < 0)
         rightwords.append(e);
-    streak = wrapAdd(streak, 1);
-    combo = wrapAdd(combo, 1);
-    // level x ((combo - 1) x 20 + 100), wrapping as 32-bit arithmetic does.
-    const quint32 points =
-        static_cast<quint32>(level) * (static_cast<quint32>(wrapAdd(combo, -1)) * 20u + 100u);
-    score = static_cast<qint32>(static_cast<quint32>(score) + points);
+    streak = rules::wrapAdd(streak, 1);
+    combo = rules::wrapAdd(combo, 1);
+    score = rules::wrapAdd(score, rules::pointsFor(level, combo));
     Edit2->setText(QString::number(score));
+    const rules::AfterRight next = rules::afterRight(streak, bricks);
     Timer2->setEnabled(false);
-    setBottomBrickColour(QColor(0, 0, 0));
-    if (streak == 2 && bricks > 0)
+    setBottomBrickColour(colours::black);
+    if (next == rules::AfterRight::NextRoundAndWarn)
         Timer2->setEnabled(true);
-    if (streak == 3 && bricks > 0)
+    if (next == rules::AfterRight::TakeBrickBack)
         decline();
     else
         newwrd();
@@ -55,7 +56,7 @@ void TForm1::answerright() {
 
 void TForm1::answerwrong() {
     Timer2->setEnabled(false);
-    setBottomBrickColour(QColor(0, 0, 0));
+    setBottomBrickColour(colours::black);
     laybrick();
     const QByteArray e = choices.get(rightcol);
     if (errwords.find(e) < 0)
@@ -64,7 +65,7 @@ void TForm1::answerwrong() {
         rightwords.remove(at);
     streak = 0;
     combo = 0;
-    if (bricks >= maxbricks) {
+    if (rules::stackFull(bricks, maxbricks)) {
         Timer1->setEnabled(false);
         gameover();
     } else {

@@ -1,10 +1,10 @@
 #include "mainwindow.h"
 
 #include "booktable.h"
+#include "brick.h"
 #include "colours.h"
 #include "error.h"
 #include "fonts.h"
-#include "game/brick.h"
 #include "intervaltimer.h"
 #include "panellook.h"
 #include "safefile.h"
@@ -81,11 +81,6 @@ QLineEdit *scoreBox(QWidget *parent, const char *name, QRect geometry, const QCo
 }
 } // namespace
 
-QPoint centredPosition(QSize screen, QSize client) {
-    // C++ integer division truncates toward zero.
-    return QPoint((screen.width() - client.width()) / 2, (screen.height() - client.height()) / 2);
-}
-
 TForm1::TForm1(const QString &programDir, Voice *voice, QWidget *parent,
                std::function<void(const QString &)> report)
     : TForm1(Folders{programDir + QStringLiteral("/wrd"), programDir, false}, voice, parent,
@@ -109,8 +104,8 @@ TForm1::TForm1(const Folders &folders, Voice *voice, QWidget *parent,
     setWindowIcon(QIcon(QStringLiteral(":/windowicon.png")));
     setFont(sansFont(11));
     Timer1 = new IntervalTimer(1000, this);
-    Timer2 = new IntervalTimer(500, this);
-    Timer3 = new IntervalTimer(500, this);
+    Timer2 = new IntervalTimer(rules::blinkInterval, this);
+    Timer3 = new IntervalTimer(rules::blinkInterval, this);
     Timer4 = new IntervalTimer(1, this);
     m_strip = QPixmap(QStringLiteral(":/buttons.png"));
     createControls();
@@ -193,13 +188,13 @@ void TForm1::createControls() {
     const QColor green(0, 128, 0);
     Label11 = label(Panel3, "Label11", {6, 342, 0, 13}, QString(), songFont(13), green);
     const char *statNames[] = {"Label7", "Label8", "Label9", "Label10"};
-    const char *statTexts[] = {"已经背会的单词数：0个", "需要复习的单词数：0个",
-                               "这次已做的单词数：0个", "刚刚做对的单词数：0个"};
+    const rules::Statistic statLines[] = {rules::Statistic::Learned, rules::Statistic::ToReview,
+                                          rules::Statistic::Done, rules::Statistic::Right};
     const int statTops[] = {14, 35, 56, 78};
     QLabel **stats[] = {&Label7, &Label8, &Label9, &Label10};
     for (int i = 0; i < 4; ++i)
         *stats[i] = label(Panel3, statNames[i], {389, statTops[i], 166, 13},
-                          QString::fromUtf8(statTexts[i]), songFont(13), green);
+                          rules::statisticsLine(statLines[i], 0), songFont(13), green);
     Panel5 = flatPanel(Panel3, "Panel5", QColor(255, 0, 0));
     Panel5->setGeometry(-8, 120, 576, 1);
     Panel1 = flatPanel(Panel3, "Panel1", frameColour);
@@ -247,7 +242,7 @@ void TForm1::createControls() {
     ComboBox1->setGeometry(389, 29, 87, 21);
     ComboBox1->setFont(sansFont(11));
     setRowHeight(ComboBox1->view(), 13);
-    for (int i = 1; i <= 9; ++i)
+    for (int i = rules::minLevel; i <= rules::maxLevel; ++i)
         ComboBox1->addItem(QString::number(i) + QString::fromUtf8("级"));
     ComboBox1->setCurrentIndex(-1);
     TrackBar1 = new QSlider(Qt::Horizontal, GroupBox1);
@@ -407,7 +402,7 @@ void TForm1::layOut() {
     setFixedSize(640, 480);
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen)
-        move(centredPosition(screen->geometry().size(), size()));
+        move(rules::centredPosition(screen->geometry().size(), size()));
     const int topBarHeight = 30, bannerHeight = 61, leftStripWidth = 10, toolbarWidth = 64;
     Panel3->move(leftStripWidth, topBarHeight);
     Panel3->resize(width() - toolbarWidth - leftStripWidth, height() - topBarHeight - bannerHeight);
@@ -474,7 +469,7 @@ QStringList TForm1::saveList(const WordList &list, const QString &fileName,
 void TForm1::FormCreate() {
     // 1. The four word lists exist empty as members.
     // 2. Frame table and toolbar pictures.
-    btnframe = {0, 4, 6, 8, 10, 12, 2, 16, 18};
+    btnframe = frames::initial;
     for (int i = 1; i <= 8; ++i)
         drawButton(findChild<QLabel *>(QStringLiteral("Image2") + QString::number(i)), btnframe[i]);
     // 3. Window colour, size, position and layout.
@@ -485,8 +480,8 @@ void TForm1::FormCreate() {
     loadList(errwords, QStringLiteral("err.wrd"), m_errOnDisk);
     loadList(rightwords, QStringLiteral("right.wrd"), m_rightOnDisk);
     // 6. The first two statistics lines.
-    Label7->setText(QString::fromUtf8("已经背会的单词数：%1个").arg(rightwords.count()));
-    Label8->setText(QString::fromUtf8("需要复习的单词数：%1个").arg(errwords.count()));
+    Label7->setText(rules::statisticsLine(rules::Statistic::Learned, rightwords.count()));
+    Label8->setText(rules::statisticsLine(rules::Statistic::ToReview, errwords.count()));
     // 7. Speech.
     speechok = true;
     try {

@@ -1,9 +1,12 @@
 #pragma once
 // TForm1: the game's one window. It owns every control, the whole game state, the four word
 // lists and the score file; its methods carry the game's steps and are implemented in the file
-// of their concern, named above each group below.
+// of their concern, named above each group below. The steps read fields, ask the rules in
+// game/ and write fields and controls.
 
 #include "folders.h"
+#include "game/round.h"
+#include "game/rules.h"
 #include "scorefile.h"
 #include "voice.h"
 #include "wordlist.h"
@@ -28,20 +31,21 @@ class QListWidget;
 class QPushButton;
 class QSlider;
 
-/// A brick of the stack: shows a missed word and its meaning and keeps the whole entry.
+/// A brick of the stack: shows a missed word and its meaning and keeps the whole entry
+/// (brick.h).
 class Brick;
 
-/// Signed 32-bit addition that wraps around, as the game's counters and score do.
-inline qint32 wrapAdd(qint32 a, qint32 b) {
-    return static_cast<qint32>(static_cast<quint32>(a) + static_cast<quint32>(b));
-}
-/// Top-left corner that centres a window of `client` size on a screen of `screen` size,
-/// truncating toward zero (a 600-pixel-wide screen gives -20 for a 640-pixel window).
-QPoint centredPosition(QSize screen, QSize client);
-/// Fall interval in milliseconds for a speed level.
-inline int fallInterval(int level, int speedunit) {
-    return (11 - level) * speedunit;
-}
+/// Frames of the toolbar's image strip; a hovered button shows the frame after its own.
+namespace frames {
+constexpr qint32 exitGame = 2, newGame = 4, restart = 8, review = 10, settings = 16, about = 18;
+/// The pause button: "continue" while paused, "pause" while a game may run.
+constexpr qint32 continueGame = 0, pauseGame = 6;
+/// The sound button: words spoken, or muted.
+constexpr qint32 soundOn = 12, soundOff = 14;
+/// Each button's frame at start-up, by button index 1..8 (entry 0 unused).
+constexpr std::array<qint32, 9> initial = {0,       newGame,  pauseGame, restart, review,
+                                           soundOn, exitGame, settings,  about};
+} // namespace frames
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -93,26 +97,81 @@ class TForm1 : public QWidget {
     /// The four interval timers: fall, warning blink, clue blink, panel slide.
     IntervalTimer *Timer1, *Timer2, *Timer3, *Timer4;
 
-    // --- Labels and bricks made at run time (game/state.cpp, game/bricks.cpp).
+    // --- Labels and bricks made at run time (state.cpp, bricks.cpp).
+    /// The falling word; a round start puts it at the top, each fall tick one row down.
     QLabel *wordlabel = nullptr;
-    std::array<QLabel *, 4> answerlabels{};
-    std::array<QPointer<Brick>, 21> brickpanels{};
+    /// The meanings on the answer bar, by column; a round start fills them.
+    std::array<QLabel *, rules::columns> answerlabels{};
+    /// The stack, slot 0 the bottom brick; laybrick fills slot `bricks`, decline and replay
+    /// destroy bricks.
+    std::array<QPointer<Brick>, rules::brickSlots> brickpanels{};
 
-    // --- Game state (game/state.cpp): every field zero, false or empty until FormCreate.
-    qint32 rightcount = 0, donecount = 0, speedunit = 0, slidestep = 0, bookindex = 0;
-    qint32 score = 0, bestscore = 0, rightcol = 0, wordcol = 0, bricks = 0, streak = 0;
-    qint32 combo = 0, level = 0, rows = 0, maxbricks = 0;
-    bool slidein = false, soundon = false, clueused = false, speechok = false;
+    // --- Game state (state.cpp): every field zero, false or empty until FormCreate.
+    /// Right answers since start-up; answerright adds 1.
+    qint32 rightcount = 0;
+    /// Words judged since start-up; check adds 1.
+    qint32 donecount = 0;
+    /// Milliseconds per speed step of the fall; set once at start-up.
+    qint32 speedunit = 0;
+    /// Pixels an overlay panel moves per slide tick; set once at start-up.
+    qint32 slidestep = 0;
+    /// The current book, 0..78; read from score.ini, changed by the book choice.
+    qint32 bookindex = 0;
+    /// The current score; answerright adds the points, replay sets 0.
+    qint32 score = 0;
+    /// The current book's record; read with the book, raised by gameover.
+    qint32 bestscore = 0;
+    /// The column of the right meaning, 0..3; each round start draws it.
+    qint32 rightcol = 0;
+    /// The column the word is over, 0..3; a round start sets 0, Left and Right step it.
+    qint32 wordcol = 0;
+    /// Bricks in the stack; laybrick adds 1, decline takes 1, replay sets 0.
+    qint32 bricks = 0;
+    /// Right answers in a row since the last wrong answer or brick taken back: counts toward
+    /// taking a brick back. answerright adds 1; answerwrong and decline set 0.
+    qint32 streak = 0;
+    /// Right answers in a row since the last wrong answer: the score multiplier, which a brick
+    /// taken back leaves alone. answerright adds 1; answerwrong sets 0.
+    qint32 combo = 0;
+    /// The speed level, 1..9; read from score.ini, changed by the level choice.
+    qint32 level = 0;
+    /// Rows the word falls through on an empty stack; set once at start-up.
+    qint32 rows = 0;
+    /// Bricks that end a game; set once at start-up.
+    qint32 maxbricks = 0;
+    /// Whether `slidepanel` slides in (true) or out; set with it before option.
+    bool slidein = false;
+    /// Whether words are spoken; the sound button toggles it.
+    bool soundon = false;
+    /// Whether the clue was asked for in this round; Up sets it, a round start clears it.
+    bool clueused = false;
+    /// Whether the voice was set up at start-up; never changed after.
+    bool speechok = false;
+    /// score.ini: settings and records, each written when it changes.
     std::unique_ptr<ScoreFile> scoreini;
+    /// The current book's file; the book choice sets it, a new game loads it.
     QString bookpath;
-    WordList bookwords, choices, errwords, rightwords;
-    std::array<qint32, 9> btnframe{}; ///< entries 1..8 by button index
+    /// The words rounds are drawn from: a loaded book, or a copy of the review list.
+    WordList bookwords;
+    /// The round's four entries by column; each round start draws them.
+    WordList choices;
+    /// The review list: a wrong answer adds the word, a right one takes it out.
+    WordList errwords;
+    /// The mastered list: a right answer adds the word, a wrong one takes it out.
+    WordList rightwords;
+    /// The frame each toolbar button shows, by button index 1..8; entry 2 is also the pause
+    /// state (frames::pauseGame while a game may run) and entry 5 the sound state.
+    std::array<qint32, 9> btnframe{};
+    /// The toolbar button under the mouse, shown highlighted; null when none.
     QLabel *hoverimage = nullptr;
+    /// The overlay panel the next slide moves; set with `slidein` before option.
     QWidget *slidepanel = nullptr;
 
     // --- Start-up and shut-down (mainwindow.cpp).
+    /// The start-up sequence: lists, layout, voice, settings, the play labels.
     void FormCreate();
-    /// Saves both lists, then reports what failed; runs once (the destructor calls it too).
+    /// Saves both lists, then reports what failed; runs once. main calls it after the event
+    /// loop ends; the destructor calls it for a window that never had one.
     void FormDestroy();
     QString programDir() const { return m_programDir; }
     /// A player's list in the player's wrd/ folder.
@@ -123,22 +182,35 @@ class TForm1 : public QWidget {
     void loadBook();
 
     // --- Sliding panels (panels.cpp).
+    /// Starts the slide of `slidepanel` (in or out as `slidein` says).
     void option();
+    /// One slide step of every panel that is not where it is headed; stops when none moves.
     void Timer4Timer();
     /// Top of an overlay panel out of view: -434 for the 428-pixel panels.
     int hiddenTop(const QWidget *panel) const;
 
     // --- Toolbar (toolbar.cpp).
+    /// Draws `button` in its own frame (the pressed look ends the highlight).
     void buttondown(QLabel *button);
+    /// The mouse over a toolbar button: it is highlighted, the one before is not.
     void Image21MouseMove(QLabel *sender);
+    /// The mouse over the strip between buttons: the highlight goes.
     void Panel2MouseMove();
+    /// New game: loads the current book and starts a round, or restarts over a full stack.
     void Image21Click();
+    /// Pause or continue: switches the fall and the pause button's frame.
     void Image22Click();
+    /// Restart: the pause button shows "pause" again, then replay.
     void Image23Click();
+    /// Review: plays the review list, or refuses fewer than four words.
     void Image24Click();
+    /// Sound on or off.
     void Image25Click();
+    /// Exit: closes the window.
     void Image26Click();
+    /// Settings: pauses the fall and slides the settings panel in.
     void Image27Click();
+    /// About: slides the about panel in.
     void Image28Click();
     /// Frame `frame` of the image strip, as drawn on a button.
     QPixmap buttonPicture(int frame) const;
@@ -146,41 +218,64 @@ class TForm1 : public QWidget {
     int shownFrame(const QLabel *button) const;
 
     // --- Panel buttons and mail links (panelbuttons.cpp).
+    /// The settings panel's OK: slides it out and restarts.
     void Button1Click();
+    /// The about or game-over panel's OK: slides its own panel out.
     void Button2Click(QPushButton *sender);
+    /// The first author's mail link: opens the address, the link turns purple.
     void Label18MouseDown();
+    /// The second author's mail link.
     void Label19MouseDown();
     static const QString firstAuthorName, secondAuthorName, firstAuthorMail, secondAuthorMail;
 
     // --- Settings and records (settings.cpp).
+    /// Reads the book, its record and the level from score.ini.
     void readscorerecord();
+    /// The level choice: writes it and sets the fall interval.
     void ComboBox1Change();
+    /// The book choice: reads its record, writes it and loads the book.
     void ComboBox2Change();
 
-    // --- Rounds (game/rounds.cpp).
+    // --- Rounds (rounds.cpp).
+    /// Starts a round drawn from `bookwords`.
     void newwrd();
+    /// Starts a brick round: the bottom brick's word is asked again.
     void declinenewwrd();
 
-    // --- Brick stack, game over and restart (game/bricks.cpp).
+    // --- Brick stack, game over and restart (bricks.cpp).
+    /// Lays a brick for the round's word on top of the stack and lifts the answer bar.
     void laybrick();
+    /// Takes a brick back: a brick round asks the bottom brick's word, the stack moves down.
     void decline();
+    /// The warning blink: the bottom brick's text between red and black.
     void Timer2Timer();
+    /// Ends the game: records a new best score and slides the game-over panel in.
     void gameover();
+    /// Restart: score 0, the stack emptied, a new round when a book is loaded.
     void replay();
     /// Sets the bottom brick's text colour.
     void setBottomBrickColour(const QColor &colour);
+    /// The text colour of the brick in `slot`; invalid when there is none.
     QColor brickColour(int slot) const;
 
-    // --- Judging and scoring (game/judging.cpp).
+    // --- Judging and scoring (judging.cpp).
+    /// Judges the landed word, then rewrites the statistics lines.
     void check();
+    /// A right answer: the lists, the streak, the combo and the score, then what follows.
     void answerright();
+    /// A wrong answer: a brick, the lists, streak and combo 0, then a round or game over.
     void answerwrong();
+    /// Rewrites the four statistics lines.
     void writeStatistics();
 
-    // --- The fall and the keys (game/fall.cpp).
+    // --- The fall and the keys (fall.cpp).
+    /// The fall tick: one row down; at the answer bar the fall stops and check judges.
     void Timer1Timer();
+    /// The arrow keys: steer, clue, drop; the focus goes back to the focus sink.
     void FormKeyDown(int key);
+    /// Starts the clue blink.
     void answerclue();
+    /// The clue blink: the right meaning between red and white.
     void Timer3Timer();
 
   protected:
@@ -188,8 +283,9 @@ class TForm1 : public QWidget {
     void keyPressEvent(QKeyEvent *event) override;
 
   private:
-    // Runs an event handler; an error that escapes it goes to the error report. Nested calls
-    // (one handler calling another) let the error pass to the outermost handler.
+    // Runs an event handler; an error that escapes it, of whatever type, goes to the error
+    // report. Nested calls (one handler calling another) let the error pass to the outermost
+    // handler.
     void guarded(const std::function<void()> &handler);
     void createControls();
     void layOut();
@@ -201,6 +297,7 @@ class TForm1 : public QWidget {
     void placePreview();
     /// The meaning preview shows the meaning in `column`, sized to its text.
     void showPreview(int column);
+    /// Draws a round (a brick round when `brickEntry` is given) and starts it.
     void startRound(const QByteArray *brickEntry);
     void speak(const QString &text);
     /// A player's list as it was read at start-up, and whether it was read whole.
@@ -212,14 +309,16 @@ class TForm1 : public QWidget {
     /// Saves `list` over its file when that was read whole; otherwise keeps the file and puts
     /// the entries added in this run into "<name>-added.wrd" beside it. Returns what to report.
     QStringList saveList(const WordList &list, const QString &fileName, const ListOnDisk &disk);
+    /// Reseeds the random source from the clock, unless a test fixed its seed.
     void reseed();
-    int randomBelow(int n);
+    /// The record key of book `book` in score.ini.
+    static QString recordKey(int book);
 
     QString m_programDir; ///< the player's folder: score.ini, wrd/err.wrd, wrd/right.wrd
     QString m_booksDir;   ///< the books' folder
     Voice *m_voice;
     QPixmap m_strip;
-    std::mt19937 m_random;
+    rules::RandomSource m_random;
     std::optional<quint32> m_fixedSeed;
     int m_handlerDepth = 0;
     ListOnDisk m_errOnDisk, m_rightOnDisk;

@@ -31,11 +31,11 @@ void TForm1::Button2Click(QPushButton *sender) {
 }
 
 void TForm1::Label18MouseDown() {
-    setTextColour(Label18, QColor(128, 0, 128)); // used: purple for the rest of the run
+    setTextColour(Label18, colours::visitedLink); // purple for the rest of the run
     openMailTo(firstAuthorMail);
 }
 
 void TForm1::Label19MouseDown() {
-    setTextColour(Label19, QColor(128, 0, 128));
+    setTextColour(Label19, colours::visitedLink);
     openMailTo(secondAuthorMail);
 }

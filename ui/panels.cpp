@@ -1,17 +1,18 @@
 // The overlay panels (settings, about, game over): where they wait and how they slide.
+#include "game/rules.h"
 #include "intervaltimer.h"
 #include "mainwindow.h"
 
 #include <QFrame>
 
 int TForm1::hiddenTop(const QWidget *panel) const {
-    return 1 - slidestep * (panel->height() / slidestep + 1);
+    return rules::hiddenTop(panel->height(), slidestep);
 }
 
 void TForm1::placePanels() {
     Panel8->move(1, Panel8->y());
-    slidestep = 15;
-    Panel8->move(Panel8->x(), 1 - slidestep * (Panel8->height() / slidestep + 1));
+    slidestep = rules::slideStep;
+    Panel8->move(Panel8->x(), hiddenTop(Panel8));
     Panel8->resize(width() - 2, Panel8->height());
     Panel8->resize(Panel8->width(), 480 - 61 + 9);
     for (QFrame *p : {Panel9, Panel10})
@@ -39,11 +40,7 @@ void TForm1::Timer4Timer() {
         const int target = m_panelTarget[i];
         if (p->y() == target)
             continue;
-        // One step toward the target; a step that reaches or passes it ends there.
-        const int step = p->y() < target ? slidestep : -slidestep;
-        int top = p->y() + step;
-        if ((step > 0 && top >= target) || (step < 0 && top <= target))
-            top = target;
+        const int top = rules::slideTowards(p->y(), target, slidestep);
         p->move(p->x(), top);
         moving = moving || top != target;
     }

@@ -1,5 +1,6 @@
 // score.ini at start-up, and the settings panel's level and book choices.
 #include "booktable.h"
+#include "game/rules.h"
 #include "intervaltimer.h"
 #include "mainwindow.h"
 
@@ -7,22 +8,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <algorithm>
 
 namespace {
 const char *const section = "GameSave";
-QString scoreKey(int book) {
+} // namespace
+
+QString TForm1::recordKey(int book) {
     return QStringLiteral("Score") + QString::number(book);
 }
-} // namespace
 
 void TForm1::readscorerecord() {
     scoreini =
         std::make_unique<ScoreFile>(m_programDir + QStringLiteral("/score.ini"), m_programDir);
     bookindex = scoreini->readInteger(section, QStringLiteral("BookFile"), 1);
-    bestscore = scoreini->readInteger(section, scoreKey(bookindex), 0);
-    // A hand-edited level outside 1..9 would give a fall interval the timer cannot run.
-    level = std::clamp(scoreini->readInteger(section, QStringLiteral("Level"), 1), 1, 9);
+    bestscore = scoreini->readInteger(section, recordKey(bookindex), 0);
+    level = rules::clampLevel(scoreini->readInteger(section, QStringLiteral("Level"), 1));
     Edit3->setText(QString::number(bestscore));
 }
 
@@ -30,9 +30,9 @@ void TForm1::ComboBox1Change() {
     guarded([this] {
         if (ComboBox1->currentIndex() < 0)
             return;
-        level = ComboBox1->currentIndex() + 1;
+        level = rules::minLevel + ComboBox1->currentIndex();
         scoreini->writeInteger(section, QStringLiteral("Level"), level);
-        Timer1->setInterval(fallInterval(level, speedunit));
+        Timer1->setInterval(rules::fallInterval(level, speedunit));
     });
 }
 
@@ -44,7 +44,7 @@ void TForm1::ComboBox2Change() {
         Label4->setText(bookTitle(n));
         bookindex = n;
         bookpath = bookPath(n);
-        bestscore = scoreini->readInteger(section, scoreKey(n), 0);
+        bestscore = scoreini->readInteger(section, recordKey(n), 0);
         Edit3->setText(QString::number(bestscore));
         scoreini->writeInteger(section, QStringLiteral("BookFile"), n);
         loadBook();

@@ -1,9 +1,8 @@
-// Game state: constants, the fall interval, the falling word and the meaning labels, and the
-// random source.
-#include "brick.h"
+// Game state: the constants, the falling word and the meaning labels, the meaning preview, and
+// the random source.
 #include "colours.h"
 #include "entry.h"
-#include "fonts.h"
+#include "game/rules.h"
 #include "gbk.h"
 #include "intervaltimer.h"
 #include "mainwindow.h"
@@ -12,23 +11,11 @@
 #include <QLabel>
 #include <chrono>
 
-Brick::Brick(QWidget *parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(1);
-    setAlignment(Qt::AlignCenter);
-    QFont f = font();
-    f.setPointSize(12);
-    f.setBold(true);
-    setFont(f);
-    paint(this, QColor(180, 200, 250));
-}
-
 void TForm1::createPlayLabels() {
-    rows = 15;
-    maxbricks = 10;
-    speedunit = 60;
-    Timer1->setInterval(fallInterval(level, speedunit));
+    rows = rules::fallRows;
+    maxbricks = rules::maxBricks;
+    speedunit = rules::speedUnit;
+    Timer1->setInterval(rules::fallInterval(level, speedunit));
     bricks = streak = combo = 0;
 
     wordlabel = new QLabel(Panel3);
@@ -37,7 +24,7 @@ void TForm1::createPlayLabels() {
     QFont wordFont = Panel3->font();
     wordFont.setPointSize(14);
     wordlabel->setFont(wordFont);
-    paint(wordlabel, Qt::black, QColor(255, 255, 0));
+    paint(wordlabel, colours::black, colours::yellow);
     wordlabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     wordlabel->setGeometry(1, 0, 0, Panel3->height() / (rows + 1));
     // Panels cover labels on the play field: the word passes over the statistics lines and
@@ -48,13 +35,14 @@ void TForm1::createPlayLabels() {
     placePreview();
     Panel1->resize(Panel1->width(), Panel3->height() - wordlabel->height() * rows);
     Panel5->move(Panel5->x(), Panel1->y() - wordlabel->height() * maxbricks);
-    for (int i = 0; i < 4; ++i) {
+    const int columnWidth = Panel1->width() / rules::columns;
+    for (int i = 0; i < rules::columns; ++i) {
         auto *l = new QLabel(Panel1);
         l->setObjectName(QStringLiteral("answerlabel%1").arg(i));
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        paint(l, QColor(0, 0, 128), Qt::white);
-        l->setGeometry((Panel1->width() / 8) * i * 2, 1, Panel1->width() / 4 - 1,
+        paint(l, colours::navy, colours::white);
+        l->setGeometry((Panel1->width() / (2 * rules::columns)) * i * 2, 1, columnWidth - 1,
                        Panel1->height() - 1);
         answerlabels[static_cast<size_t>(i)] = l;
     }
@@ -79,8 +67,4 @@ void TForm1::reseed() {
         return;
     m_random.seed(
         static_cast<quint32>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-}
-
-int TForm1::randomBelow(int n) {
-    return std::uniform_int_distribution<int>(0, n - 1)(m_random);
 }

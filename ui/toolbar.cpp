@@ -52,7 +52,7 @@ void TForm1::Panel2MouseMove() {
 void TForm1::Image21Click() {
     guarded([this] {
         buttondown(Image21);
-        if (bricks >= maxbricks) {
+        if (rules::stackFull(bricks, maxbricks)) {
             // The game is over: a new game restarts from the words already loaded.
             Image23Click();
         } else {
@@ -65,12 +65,12 @@ void TForm1::Image21Click() {
 
 void TForm1::Image22Click() {
     guarded([this] {
-        if (btnframe[2] == 6) {
-            btnframe[2] = 0;
+        if (btnframe[2] == frames::pauseGame) {
+            btnframe[2] = frames::continueGame;
             Timer1->setEnabled(false);
             Image22->setToolTip(QString::fromUtf8("继续"));
         } else {
-            btnframe[2] = 6;
+            btnframe[2] = frames::pauseGame;
             Timer1->setEnabled(true);
             Image22->setToolTip(QString::fromUtf8("暂停"));
         }
@@ -81,8 +81,8 @@ void TForm1::Image22Click() {
 
 void TForm1::Image23Click() {
     guarded([this] {
-        if (btnframe[2] == 0)
-            btnframe[2] = 6;
+        if (btnframe[2] == frames::continueGame)
+            btnframe[2] = frames::pauseGame;
         buttondown(Image22);
         buttondown(Image23);
         replay();
@@ -93,13 +93,13 @@ void TForm1::Image23Click() {
 void TForm1::Image24Click() {
     guarded([this] {
         buttondown(Image24);
-        if (errwords.count() < 4) {
+        if (errwords.count() < rules::columns) {
             showMessage(QString::fromUtf8("不够四个错,不用复习了"));
             return;
         }
         bookwords.clear();
         bookwords.appendAll(errwords);
-        if (bricks >= maxbricks)
+        if (rules::stackFull(bricks, maxbricks))
             Image23Click(); // a full stack starts again empty, as a new game does
         else
             newwrd();
@@ -109,12 +109,12 @@ void TForm1::Image24Click() {
 
 void TForm1::Image25Click() {
     guarded([this] {
-        if (btnframe[5] == 14) {
-            btnframe[5] = 12;
+        if (btnframe[5] == frames::soundOff) {
+            btnframe[5] = frames::soundOn;
             soundon = true;
             Image25->setToolTip(QString::fromUtf8("发声"));
         } else {
-            btnframe[5] = 14;
+            btnframe[5] = frames::soundOff;
             soundon = false;
             Image25->setToolTip(QString::fromUtf8("静音"));
         }
@@ -133,8 +133,8 @@ void TForm1::Image26Click() {
 void TForm1::Image27Click() {
     guarded([this] {
         buttondown(Image27);
-        if (btnframe[2] == 6) {
-            btnframe[2] = 0;
+        if (btnframe[2] == frames::pauseGame) {
+            btnframe[2] = frames::continueGame;
             Timer1->setEnabled(false);
         }
         slidein = true;
