@@ -57,7 +57,7 @@ TEXT_FIXES = {
     "丟": "丢", "撢": "掸", "牣": "满", "岐视": "歧视", "帐单": "账单", "帐户": "账户",
     "帐目": "账目", "记帐": "记账", "结帐": "结账", "算帐": "算账", "查帐": "查账",
     "付帐": "付账", "帐簿": "账簿", "分类帐": "分类账", "总帐": "总账", "岔恨": "忿恨",
-    "录相": "录像", "象男人": "像男人",
+    "录相": "录像", "象男人": "像男人", "浮燥": "浮躁",
 }
 _FIX_RE = re.compile("|".join(sorted(map(re.escape, TEXT_FIXES), key=len, reverse=True)))
 # Punctuation a meaning may hold besides Chinese characters, letters and digits.
