@@ -152,6 +152,8 @@ class TestBooks : public QObject {
     void schoolSeriesRepeatNoEarlierWord_data();
     void schoolSeriesRepeatNoEarlierWord();
     void fieldBooksHoldTheirCoreTerms();
+    void meaningsHoldNoKnownMisspelling_data();
+    void meaningsHoldNoKnownMisspelling();
     void licenceTravelsWithTheBooks();
 };
 
@@ -349,6 +351,42 @@ void TestBooks::fieldBooksHoldTheirCoreTerms() {
     // Computing, business, trade and medicine each name their terms.
     QVERIFY2(books.size() >= 4, qPrintable(QString::number(books.size())));
     QVERIFY(terms > 0);
+}
+
+void TestBooks::meaningsHoldNoKnownMisspelling_data() {
+    // Faults a review found in earlier books: misspellings, traditional or variant
+    // characters and stray symbols. GBK encodes them all, so only the text can tell.
+    QTest::addColumn<QString>("text");
+    QTest::addRow("挑畔 for 挑衅") << QStringLiteral("挑畔");
+    QTest::addRow("愚味 for 愚昧") << QStringLiteral("愚味");
+    QTest::addRow("象是 for 像是") << QStringLiteral("象是");
+    QTest::addRow("熘 for 溜") << QStringLiteral("熘");
+    QTest::addRow("偏客 for 掮客") << QStringLiteral("偏客");
+    QTest::addRow("traditional 採") << QStringLiteral("採");
+    QTest::addRow("traditional 佔") << QStringLiteral("佔");
+    QTest::addRow("traditional 週") << QStringLiteral("週");
+    QTest::addRow("box drawing") << QStringLiteral("│");
+    QTest::addRow("black square") << QStringLiteral("■");
+}
+
+void TestBooks::meaningsHoldNoKnownMisspelling() {
+    QFETCH(QString, text);
+    QVERIFY(!toGbk(text).isEmpty());
+    // Every book's meanings, decoded once for all rows.
+    static const QList<QStringList> meanings = [] {
+        QList<QStringList> books;
+        for (int book = 0; book < bookCount; ++book) {
+            QStringList list;
+            for (const auto &entry : entriesOf(book))
+                list << fromGbk(entry.second);
+            books << list;
+        }
+        return books;
+    }();
+    for (int book = 0; book < bookCount; ++book)
+        for (const QString &meaning : meanings[book])
+            QVERIFY2(!meaning.contains(text),
+                     qPrintable(QStringLiteral("book %1: %2").arg(book).arg(meaning)));
 }
 
 void TestBooks::licenceTravelsWithTheBooks() {
