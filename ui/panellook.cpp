@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleFactory>
 
@@ -39,7 +40,7 @@ class FixedRowDelegate : public QAbstractItemDelegate {
 
 // The application's style, except that a group box frame loses the translucent black the style
 // lays over its inside (Fusion: a 1/85 black fill and a faint inner shade); the frame line
-// itself is the style's, pixel for pixel.
+// itself is the style's. The frame is drawn once per size and kept in the pixmap cache.
 class UntintedGroupBoxStyle : public QProxyStyle {
   public:
     UntintedGroupBoxStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
@@ -50,22 +51,36 @@ class UntintedGroupBoxStyle : public QProxyStyle {
             return;
         }
         const qreal ratio = painter->device()->devicePixelRatioF();
-        // Not premultiplied, so a faint grey of the frame line never reads as black.
-        QImage frame((QSizeF(option->rect.size()) * ratio).toSize(), QImage::Format_ARGB32);
-        frame.setDevicePixelRatio(ratio);
-        frame.fill(Qt::transparent);
-        {
-            QPainter p(&frame);
-            p.translate(-option->rect.topLeft());
-            QProxyStyle::drawPrimitive(element, option, &p, widget);
+        const auto *box = qobject_cast<const QGroupBox *>(widget);
+        const QString key = QStringLiteral("velmora-groupbox-%1x%2-%3-%4-%5-%6-%7")
+                                .arg(option->rect.width())
+                                .arg(option->rect.height())
+                                .arg(ratio)
+                                .arg(option->fontMetrics.height())
+                                .arg(int(option->state))
+                                .arg(option->palette.cacheKey())
+                                .arg(box && box->title().isEmpty());
+        QPixmap frame;
+        if (!QPixmapCache::find(key, &frame)) {
+            QImage image((QSizeF(option->rect.size()) * ratio).toSize(),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            {
+                QPainter p(&image);
+                p.translate(-option->rect.topLeft());
+                QProxyStyle::drawPrimitive(element, option, &p, widget);
+            }
+            for (int y = 0; y < image.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    if ((line[x] & 0x00ffffff) == 0)
+                        line[x] = 0;
+            }
+            frame = QPixmap::fromImage(image);
+            QPixmapCache::insert(key, frame);
         }
-        for (int y = 0; y < frame.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(frame.scanLine(y));
-            for (int x = 0; x < frame.width(); ++x)
-                if ((line[x] & 0x00ffffff) == 0)
-                    line[x] = 0;
-        }
-        painter->drawImage(option->rect.topLeft(), frame);
+        painter->drawPixmap(option->rect.topLeft(), frame);
     }
 };
 } // namespace
