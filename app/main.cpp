@@ -1,6 +1,7 @@
 // The main program: application object, the window, the event loop and the halt sequence.
 #include "desktopvoice.h"
 #include "error.h"
+#include "errorreport.h"
 #include "folders.h"
 #include "mainwindow.h"
 #include "programlock.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,17 +29,17 @@ namespace {
 class VelmoraApplication : public QApplication {
   public:
     using QApplication::QApplication;
+    /// Where such an error goes: the window's own report once there is one.
+    std::function<void(const QString &)> report;
     bool notify(QObject *receiver, QEvent *event) override {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const VelmoraError &e) {
-            QMessageBox::critical(nullptr, QStringLiteral("Velmora"), e.text());
-        } catch (const std::exception &e) {
-            QMessageBox::critical(nullptr, QStringLiteral("Velmora"),
-                                  QString::fromLocal8Bit(e.what()));
         } catch (...) {
-            QMessageBox::critical(nullptr, QStringLiteral("Velmora"),
-                                  QStringLiteral("Unknown error"));
+            const QString text = currentErrorText();
+            if (report)
+                report(text);
+            else
+                showErrorReport(nullptr, text);
         }
         return false;
     }
@@ -136,8 +138,7 @@ int main(int argc, char **argv) {
 
     const Folders where = folders();
     if (where.installed && !preparePlayerFolder(where.player)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Velmora"),
-                              VelmoraError::cannotCreate(where.player).text());
+        showErrorReport(nullptr, VelmoraError::cannotCreate(where.player).text());
         return 1;
     }
     // Two copies on one set of lists would overwrite each other's words at quit.
@@ -155,11 +156,12 @@ int main(int argc, char **argv) {
     // A report waits for the player, unless a signal already asked the program to end.
     auto report = [&quitEarly, &form](const QString &text) {
         if (!quitEarly)
-            QMessageBox::critical(form.get(), QStringLiteral("Velmora"), text);
+            showErrorReport(form.get(), text);
     };
     std::unique_ptr<Voice> voice = makeDesktopVoice();
     form = std::make_unique<TForm1>(where, voice.get(), nullptr, report);
     form->reportError = report;
+    app.report = report;
 
     if (!quitEarly) {
         form->show();
@@ -169,20 +171,17 @@ int main(int argc, char **argv) {
     // Halt: both lists are saved before anything is reported, then the window goes, then
     // the voice. A signal from here on closes the open report and ends the rest of them.
     halting = true;
-    bool signalled = quitEarly;
     QStringList problems;
     form->reportError = [&problems](const QString &text) { problems << text; };
     form->FormDestroy();
     form->hide();
     for (const QString &text : problems) {
-        if (signalled)
+        if (quitEarly)
             break;
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmora"), text);
-        if (notifier)
-            QObject::connect(notifier.get(), &QSocketNotifier::activated, &box,
-                             [&signalled] { signalled = true; });
-        box.exec();
+        showErrorReport(nullptr, text);
     }
+    // The report refers to the window and to variables that go before the application.
+    app.report = nullptr;
     form.reset();
     voice.reset();
     return 0;

@@ -1,5 +1,6 @@
 // The main window: start-up and shut-down, the fixed layout, the sliding panels, the settings.
 #include "booktable.h"
+#include "error.h"
 #include "formfixture.h"
 
 #include <QComboBox>
@@ -28,6 +29,8 @@ class TestMainWindow : public QObject {
     void levelChoiceWritesAndTakesEffect();
     void bookChoiceReadsRecordWritesAndLoads();
     void failedSettingsWriteIsReported();
+    void everyErrorFromAHandlerIsReported_data();
+    void everyErrorFromAHandlerIsReported();
     void idleWindowRunsNoTimer();
 };
 
@@ -331,6 +334,35 @@ void TestMainWindow::failedSettingsWriteIsReported() {
     QCOMPARE(game.errors, QStringList{"Unable to write to " + folder.path("score.ini")});
     QCOMPARE(f.level, 7);
     QCOMPARE(f.Timer1->interval(), 600); // the handler stopped before the interval
+}
+
+void TestMainWindow::everyErrorFromAHandlerIsReported_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("the program's error") << 0 << QStringLiteral("Cannot open file x.wrd");
+    QTest::addRow("a standard exception") << 1 << QStringLiteral("bad thing");
+    QTest::addRow("not a standard exception") << 2 << QStringLiteral("Unknown error");
+}
+
+void TestMainWindow::everyErrorFromAHandlerIsReported() {
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    ProgramFolder folder;
+    Game game(folder);
+    TForm1 &f = *game;
+    // The review button's refusal goes through the message seam, inside the handler.
+    f.showMessage = [kind](const QString &) {
+        if (kind == 0)
+            throw VelmoraError::cannotOpen("x.wrd");
+        if (kind == 1)
+            throw std::runtime_error("bad thing");
+        throw 42;
+    };
+    // Twice: the first error must not leave the handler depth behind, or the second would
+    // escape the handler unreported.
+    f.Image24Click();
+    f.Image24Click();
+    QCOMPARE(game.errors, QStringList({text, text}));
 }
 
 void TestMainWindow::idleWindowRunsNoTimer() {

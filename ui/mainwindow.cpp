@@ -4,6 +4,7 @@
 #include "brick.h"
 #include "colours.h"
 #include "error.h"
+#include "errorreport.h"
 #include "fonts.h"
 #include "intervaltimer.h"
 #include "panellook.h"
@@ -90,9 +91,8 @@ TForm1::TForm1(const Folders &folders, Voice *voice, QWidget *parent,
                std::function<void(const QString &)> report)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_programDir(folders.player),
       m_booksDir(folders.books), m_voice(voice) {
-    reportError = report ? std::move(report) : [this](const QString &text) {
-        QMessageBox::critical(this, QStringLiteral("Velmora"), text);
-    };
+    reportError = report ? std::move(report)
+                         : [this](const QString &text) { showErrorReport(this, text); };
     showMessage = [this](const QString &text) {
         QMessageBox::information(this, QStringLiteral("Velmora"), text);
     };
@@ -135,19 +135,18 @@ void TForm1::guarded(const std::function<void()> &handler) {
         handler();
         return;
     }
-    ++m_handlerDepth;
+    // The depth goes back down however the handler ends, before the report opens.
+    struct Depth {
+        int &depth;
+        explicit Depth(int &d) : depth(++d) {}
+        ~Depth() { --depth; }
+    };
     try {
+        const Depth depth(m_handlerDepth);
         handler();
-    } catch (const VelmoraError &e) {
-        --m_handlerDepth;
-        reportError(e.text());
-        return;
-    } catch (const std::exception &e) {
-        --m_handlerDepth;
-        reportError(QString::fromLocal8Bit(e.what()));
-        return;
+    } catch (...) {
+        reportError(currentErrorText());
     }
-    --m_handlerDepth;
 }
 
 void TForm1::createControls() {
