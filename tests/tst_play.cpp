@@ -15,6 +15,7 @@ class TestPlay : public QObject {
   private slots:
     void roundsShowFourDifferentEntries();
     void aBookOfFourShowsAllFourInEveryColumn();
+    void brickRoundAsksTheBottomBrickOnce_data();
     void brickRoundAsksTheBottomBrickOnce();
     void roundsNeedFourDifferentEntries_data();
     void roundsNeedFourDifferentEntries();
@@ -29,6 +30,8 @@ class TestPlay : public QObject {
     void scoringGrowsWithTheCombo();
     void scoreWrapsAround();
     void wrongThenFourRightTakesABrickBack();
+    void judgementsMakeTheBottomBrickBlack_data();
+    void judgementsMakeTheBottomBrickBlack();
     void bricksLayUnderTheBar();
     void declineMovesContentsDown_data();
     void declineMovesContentsDown();
@@ -93,16 +96,25 @@ void TestPlay::aBookOfFourShowsAllFourInEveryColumn() {
         QVERIFY2(c > 60, "each column is about equally likely to be the right one");
 }
 
+void TestPlay::brickRoundAsksTheBottomBrickOnce_data() {
+    QTest::addColumn<bool>("otherBook");
+    // The brick's own book holds its word: it must never stand as a wrong choice too.
+    QTest::addRow("the brick's own book") << false;
+    QTest::addRow("another book, without the brick's word") << true;
+}
+
 void TestPlay::brickRoundAsksTheBottomBrickOnce() {
+    QFETCH(bool, otherBook);
     ProgramFolder folder;
     Game game(folder);
     startBook(game, folder, 6);
     TForm1 &f = *game;
     game.answerWrong();
     const QByteArray brick = f.brickpanels[0]->entry;
-    // Another book, without the brick's word: the brick is asked all the same.
-    folder.write("wrd/2.wrd", bookBytes(4, "other"));
-    f.bookwords.load(folder.path("wrd/2.wrd"));
+    if (otherBook) {
+        folder.write("wrd/2.wrd", bookBytes(4, "other"));
+        f.bookwords.load(folder.path("wrd/2.wrd"));
+    }
     for (int i = 0; i < 50; ++i) {
         f.declinenewwrd();
         int found = 0;
@@ -355,6 +367,33 @@ void TestPlay::wrongThenFourRightTakesABrickBack() {
         }
     }
     QCOMPARE(f.combo, 4);
+}
+
+void TestPlay::judgementsMakeTheBottomBrickBlack_data() {
+    QTest::addColumn<int>("bricks");
+    QTest::addColumn<QList<bool>>("answers"); // true: right
+    QTest::addRow("a right answer") << 1 << QList<bool>{true};
+    QTest::addRow("a wrong answer") << 1 << QList<bool>{false};
+    QTest::addRow("the third right answer over two bricks") << 2 << QList<bool>{true, true, true};
+}
+
+void TestPlay::judgementsMakeTheBottomBrickBlack() {
+    QFETCH(int, bricks);
+    QFETCH(QList<bool>, answers);
+    ProgramFolder folder;
+    Game game(folder);
+    startBook(game, folder);
+    TForm1 &f = *game;
+    for (int i = 0; i < bricks; ++i)
+        game.answerWrong();
+    const QColor red(255, 0, 0), black(0, 0, 0);
+    for (bool right : answers) {
+        f.Timer2Timer(); // a blink tick turns the bottom brick red
+        QCOMPARE(f.brickColour(0), red);
+        right ? game.answerRight() : game.answerWrong();
+        QVERIFY(f.bricks > 0);
+        QCOMPARE(f.brickColour(0), black);
+    }
 }
 
 void TestPlay::bricksLayUnderTheBar() {
