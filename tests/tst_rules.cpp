@@ -244,7 +244,12 @@ void TestRules::brickRoundAsksTheBrickOnceInItsColumn() {
     const WordList list = listOf(entries);
     RandomSource random(7);
     for (int n = 0; n < 200; ++n) {
-        const Round round = drawRound(list, random, &brick);
+        Round round;
+        try {
+            round = drawRound(list, random, &brick);
+        } catch (const VelmoraError &e) {
+            QFAIL(qPrintable(QStringLiteral("refused: ") + e.text()));
+        }
         QCOMPARE(round.choices.count(), columns);
         QCOMPARE(round.choices.get(round.rightcol), brick);
         QCOMPARE(countSame(round.choices, brick), 1);
