@@ -3,6 +3,7 @@
 #include "desktopvoice.h"
 #include "speechengine.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -10,17 +11,19 @@
 #include <QSemaphore>
 #include <QTextToSpeech>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 
-// What create() and the speech thread share while an engine is being built. The thread may
+// What the voice and the speech thread share about the engine being built. The thread may
 // outlive the voice when a server keeps it waiting, so this is held by both.
 struct QtVoiceBuild {
     QSemaphore done;
+    std::atomic<bool> started{false};
     std::atomic<bool> finished{false};
     std::atomic<bool> abandoned{false};
-    QString engine; // written before `done` is released
+    QString engine; // written before `finished` is set, read only after it
 };
 
 namespace {
@@ -119,25 +122,46 @@ std::unique_ptr<SpeechEngine> makeEngine(const QString &name) {
 // Lives on the speech thread and owns the engine there; the voice only posts calls to it.
 class QtVoiceWorker : public QObject {
   public:
-    // Leaves create() time to try the next engine after a silent sound server.
-    static constexpr int soundServerTimeoutMs = QtVoice::createTimeoutMs * 2 / 3;
-
     std::unique_ptr<SpeechEngine> engine;
+    /// The pace for the engine, set by setSpeed before or after it is built.
+    double rate = 0.0;
     /// Number of the newest Speak call: a queued older word is dropped, never spoken late.
     std::atomic<quint64> newest{0};
 
-    void build(const QStringList &candidates, double rate, QtVoiceBuild &result) {
-        for (const QString &name : candidates) {
-            if (result.abandoned)
-                break;
-            if (name == QLatin1String("flite") &&
-                askSoundServer(soundServerTimeoutMs) == SoundServer::Silent)
-                continue;
-            engine = makeEngine(name);
-            if (engine) {
-                engine->setRate(rate);
-                break;
+    // `wanted` names one engine; empty tries flite (in-process, no server), then
+    // speech-dispatcher, then the platform's default engine.
+    static QStringList candidates(const QString &wanted) {
+        const QStringList available = QTextToSpeech::availableEngines();
+        QStringList names;
+        if (!wanted.isEmpty()) {
+            if (available.contains(wanted))
+                names << wanted;
+            return names;
+        }
+        for (const QString &preferred : {QStringLiteral("flite"), QStringLiteral("speechd")})
+            if (available.contains(preferred))
+                names << preferred;
+        if (names.isEmpty() && !available.isEmpty())
+            names << QString(); // the platform's default engine
+        return names;
+    }
+
+    void build(const QString &wanted, QtVoiceBuild &result) {
+        try {
+            for (const QString &name : candidates(wanted)) {
+                if (result.abandoned)
+                    break;
+                if (name == QLatin1String("flite") &&
+                    askSoundServer(QtVoice::soundServerTimeoutMs) == SoundServer::Silent)
+                    continue;
+                engine = makeEngine(name);
+                if (engine) {
+                    engine->setRate(rate);
+                    break;
+                }
             }
+        } catch (...) {
+            engine.reset(); // the voice stays silent
         }
         if (result.abandoned)
             engine.reset();
@@ -153,6 +177,13 @@ QtVoice::QtVoice(const QString &engine) : m_wanted(engine) {}
 QtVoice::~QtVoice() {
     if (!m_thread)
         return;
+    m_starter.reset();
+    if (!m_build->started) {
+        // Never started: the worker's queued calls go with it.
+        delete m_worker;
+        delete m_thread;
+        return;
+    }
     m_thread->quit();
     // A thread still building waits on a server that does not answer; it cleans up after
     // itself when that wait ends, so it is not waited for here.
@@ -166,49 +197,58 @@ QtVoice::~QtVoice() {
 
 bool QtVoice::create() {
     if (m_tried)
-        return m_ready;
+        return m_created;
     m_tried = true;
+    if (!QCoreApplication::instance())
+        return false; // no event loop to start the speech thread from
     try {
-        const QStringList available = QTextToSpeech::availableEngines();
-        QStringList candidates;
-        if (!m_wanted.isEmpty()) {
-            if (available.contains(m_wanted))
-                candidates << m_wanted;
-        } else {
-            for (const QString &preferred : {QStringLiteral("flite"), QStringLiteral("speechd")})
-                if (available.contains(preferred))
-                    candidates << preferred;
-            if (candidates.isEmpty() && !available.isEmpty())
-                candidates << QString(); // the platform's default engine
-        }
-        if (candidates.isEmpty())
-            return false;
-
         m_build = std::make_shared<QtVoiceBuild>();
         m_thread = new QThread;
         m_thread->setObjectName(QStringLiteral("velmora-speech"));
         m_worker = new QtVoiceWorker;
         m_worker->moveToThread(m_thread);
         QObject::connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-        m_thread->start();
-
-        QtVoiceWorker *worker = m_worker;
-        std::shared_ptr<QtVoiceBuild> build = m_build;
-        const double rate = m_rate;
-        QMetaObject::invokeMethod(
-            m_worker,
-            [worker, candidates, rate, build] { worker->build(candidates, rate, *build); },
-            Qt::QueuedConnection);
-        if (!m_build->done.tryAcquire(1, createTimeoutMs)) {
-            m_build->abandoned = true;
-            return false;
-        }
-        m_engine = m_build->engine;
-        m_ready = !m_engine.isEmpty();
-        return m_ready;
+        // Starting the thread and building the engine cost start-up time and memory while the
+        // window is being made; the first pass of the event loop does it instead.
+        m_starter = std::make_unique<QObject>();
+        QTimer::singleShot(0, m_starter.get(), [this] { startBuilding(); });
+        m_created = true;
+        return true;
     } catch (...) {
         return false;
     }
+}
+
+void QtVoice::startBuilding() {
+    if (m_build->started)
+        return;
+    m_build->started = true;
+    m_thread->start();
+    QtVoiceWorker *worker = m_worker;
+    std::shared_ptr<QtVoiceBuild> build = m_build;
+    const QString wanted = m_wanted;
+    QMetaObject::invokeMethod(
+        m_worker, [worker, wanted, build] { worker->build(wanted, *build); }, Qt::QueuedConnection);
+}
+
+bool QtVoice::ready() const {
+    return m_build && m_build->finished && !m_build->engine.isEmpty();
+}
+
+bool QtVoice::waitForEngine(int timeoutMs) {
+    if (!m_build)
+        return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!m_build->finished && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(); // runs the deferred start
+        if (m_build->done.tryAcquire(1, 5))
+            m_build->done.release(); // left for later waits
+    }
+    return ready();
+}
+
+QString QtVoice::engineName() const {
+    return ready() ? m_build->engine : QString();
 }
 
 bool QtVoice::Register(const QString &site, const QString &application) {
@@ -222,7 +262,7 @@ bool QtVoice::Register(const QString &site, const QString &application) {
 }
 
 bool QtVoice::Speak(const QString &text, int flags) {
-    if (!m_ready)
+    if (!ready())
         return false;
     try {
         const bool cutOff = flags & 2;
@@ -246,7 +286,7 @@ bool QtVoice::Speak(const QString &text, int flags) {
 }
 
 bool QtVoice::StopSpeaking() {
-    if (!m_ready)
+    if (!ready())
         return false;
     try {
         QtVoiceWorker *worker = m_worker;
@@ -263,17 +303,16 @@ bool QtVoice::StopSpeaking() {
 }
 
 bool QtVoice::setSpeed(int wordsPerMinute) {
-    if (wordsPerMinute <= 0)
-        return false;
-    m_rate = rateForWordsPerMinute(wordsPerMinute);
-    if (!m_ready)
+    if (wordsPerMinute <= 0 || !m_created)
         return false;
     try {
+        // Queued ahead of the build when that has not begun, so the engine starts at this pace.
         QtVoiceWorker *worker = m_worker;
-        const double rate = m_rate;
+        const double rate = rateForWordsPerMinute(wordsPerMinute);
         return QMetaObject::invokeMethod(
             m_worker,
             [worker, rate] {
+                worker->rate = rate;
                 if (worker->engine)
                     worker->engine->setRate(rate);
             },

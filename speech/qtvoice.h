@@ -5,6 +5,8 @@
 // is not built in). The engine is built and driven on a thread of its own: building one can
 // wait many seconds on a sound or speech server that does not answer (measured: 30 s for Qt
 // Multimedia on a deaf PulseAudio, 9.6 s for speech-dispatcher), and the window never waits.
+// Nor does start-up: the thread starts from the event loop, once the window is up, and words
+// asked for before the engine is ready are not spoken.
 
 #include "voice.h"
 
@@ -12,6 +14,7 @@
 
 #include <memory>
 
+class QObject;
 class QThread;
 class QtVoiceWorker;
 struct QtVoiceBuild;
@@ -20,8 +23,8 @@ class QtVoice : public Voice {
   public:
     /// The pace of the engines at rate 0, in words a minute (flite's normal pace).
     static constexpr int normalWordsPerMinute = 175;
-    /// How long create() waits for an engine before it gives up.
-    static constexpr int createTimeoutMs = 1500;
+    /// How long the speech thread waits for the sound server before it tries the next engine.
+    static constexpr int soundServerTimeoutMs = 1000;
     /// How long the destructor waits for the speech thread to wind down.
     static constexpr int shutdownTimeoutMs = 1000;
     /// Longest text spoken, in characters.
@@ -34,21 +37,29 @@ class QtVoice : public Voice {
     QtVoice(const QtVoice &) = delete;
     QtVoice &operator=(const QtVoice &) = delete;
 
-    /// Builds the engine, waiting at most createTimeoutMs. Later calls return the first answer.
+    /// Takes the voice into use and returns at once: the speech thread starts from the event
+    /// loop and builds the engine there. Until the engine is ready, Speak and StopSpeaking do
+    /// nothing and return false, so a round that starts earlier is silent and never waits.
+    /// False only without an application object. Later calls return the first answer.
     bool create() override;
     /// Records the application's name (the base name of `application`, else `site`).
     bool Register(const QString &site, const QString &application) override;
     /// Queues `text` and returns at once. A flags value with bit 2 set (as 10 has) first cuts
-    /// off whatever is still being spoken. False when there is no engine.
+    /// off whatever is still being spoken. False when no engine is ready.
     bool Speak(const QString &text, int flags) override;
-    /// Queues an immediate stop and returns at once. False when there is no engine.
+    /// Queues an immediate stop and returns at once. False when no engine is ready.
     bool StopSpeaking() override;
-    /// Sets the pace through rateForWordsPerMinute(). False when there is no engine or the pace
-    /// is not positive.
+    /// Sets the pace through rateForWordsPerMinute(), for the engine being built as well. False
+    /// before create() or when the pace is not positive.
     bool setSpeed(int wordsPerMinute) override;
 
-    /// The engine in use after a successful create(), else empty.
-    QString engineName() const { return m_engine; }
+    /// Whether the engine has been built and takes words.
+    bool ready() const;
+    /// Runs the event loop until the engine is built or has failed, at most `timeoutMs`; returns
+    /// ready(). For tests and benchmarks: the game itself never waits for the voice.
+    bool waitForEngine(int timeoutMs);
+    /// The engine in use once ready(), else empty.
+    QString engineName() const;
     /// The name recorded by Register().
     QString applicationName() const { return m_application; }
 
@@ -60,13 +71,15 @@ class QtVoice : public Voice {
     static double rateForWordsPerMinute(int wordsPerMinute);
 
   private:
+    void startBuilding();
+
     QString m_wanted;
-    QString m_engine;
     QString m_application;
-    double m_rate = 0.0;
     bool m_tried = false;
-    bool m_ready = false;
+    bool m_created = false;
     QThread *m_thread = nullptr;
     QtVoiceWorker *m_worker = nullptr;
     std::shared_ptr<QtVoiceBuild> m_build;
+    /// Context of the deferred start: a start still queued is dropped with the voice.
+    std::unique_ptr<QObject> m_starter;
 };

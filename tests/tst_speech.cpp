@@ -191,15 +191,17 @@ class TestSpeech : public QObject {
             QThread::msleep(20);
     }
 
-    // Builds the default voice (flite where it is there) at `wpm`; the caller REQUIREs it.
-    bool makeVoice(QtVoice &voice, int wpm, qint64 *createMs = nullptr) {
+    // Builds the default voice (flite where it is there) at `wpm` and waits until it takes
+    // words; the caller REQUIREs it.
+    bool makeVoice(QtVoice &voice, int wpm, qint64 *readyMs = nullptr) {
         QElapsedTimer t;
         t.start();
-        const bool ok = voice.create();
-        if (createMs)
-            *createMs = t.elapsed();
-        return ok && voice.Register(QString(), QStringLiteral("/opt/velmora/velmora")) &&
-               voice.setSpeed(wpm);
+        const bool ok = voice.create() &&
+                        voice.Register(QString(), QStringLiteral("/opt/velmora/velmora")) &&
+                        voice.setSpeed(wpm) && voice.waitForEngine(3000);
+        if (readyMs)
+            *readyMs = t.elapsed();
+        return ok;
     }
 
   private slots:
@@ -210,6 +212,7 @@ class TestSpeech : public QObject {
     void failedVoiceComesBackQuickly_data();
     void failedVoiceComesBackQuickly();
     void speaksAWord();
+    void wordBeforeReadyIsNotSpoken();
     void cutsOffWithin100ms_data();
     void cutsOffWithin100ms();
     void speedSetsThePace();
@@ -311,8 +314,8 @@ void TestSpeech::failedVoiceComesBackQuickly_data() {
                                                   << "deaf";
 }
 
-// create() gives up within its bound even while the engine waits on a server that never
-// answers; a failed voice refuses every call; the program still ends promptly and cleanly.
+// create() returns at once even where the engine waits on a server that never answers; a
+// voice whose engine failed refuses to speak; the program still ends promptly and cleanly.
 void TestSpeech::failedVoiceComesBackQuickly() {
     QFETCH(QString, engine);
     QFETCH(QString, pulseServer);
@@ -355,17 +358,17 @@ void TestSpeech::failedVoiceComesBackQuickly() {
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
 
-    // "create=0 ms=<n> speak=0 stop=0 speed=0"
+    // "create=1 ms=<n> ready=0 speak=0 stop=0"
     QMap<QByteArray, int> got;
     for (const QByteArray &pair : out.split(' ')) {
         const qsizetype eq = pair.indexOf('=');
         got.insert(pair.left(eq), pair.mid(eq + 1).toInt());
     }
-    QCOMPARE(got.value("create", -1), 0);
-    QVERIFY2(got.value("ms", 99999) < 2000, out.constData());
+    QCOMPARE(got.value("create", -1), 1);
+    QVERIFY2(got.value("ms", 99999) < 50, out.constData());
+    QCOMPARE(got.value("ready", -1), 0);
     QCOMPARE(got.value("speak", -1), 0);
     QCOMPARE(got.value("stop", -1), 0);
-    QCOMPARE(got.value("speed", -1), 0);
     QVERIFY2(childMs < 5000, qPrintable(QString::number(childMs)));
 }
 
@@ -379,8 +382,8 @@ void TestSpeech::speaksAWord() {
     const double silence = rms(m_rec.pcm, 0, before);
 
     QtVoice voice;
-    qint64 createMs = 0;
-    REQUIRE(makeVoice(voice, 130, &createMs), "no speech engine could start");
+    qint64 readyMs = 0;
+    REQUIRE(makeVoice(voice, 130, &readyMs), "no speech engine could start");
     if (QTextToSpeech::availableEngines().contains("flite"))
         QCOMPARE(voice.engineName(), QStringLiteral("flite"));
 
@@ -395,12 +398,49 @@ void TestSpeech::speaksAWord() {
     m_rec.waitForQuiet(300, 3000);
     const double speech = peakRms(m_rec.pcm, before, m_rec.pcm.size());
     const double whole = rms(m_rec.pcm, before, m_rec.pcm.size());
-    qInfo("engine %s: create %lld ms, Speak %lld ms, sound after %lld ms; RMS silence %.1f, "
-          "speech peak (50 ms) %.1f, whole recording after Speak %.1f",
-          qPrintable(voice.engineName()), createMs, speakMs, onsetMs, silence, speech, whole);
+    qInfo("engine %s: ready %lld ms after create, Speak %lld ms, sound after %lld ms; RMS silence "
+          "%.1f, speech peak (50 ms) %.1f, whole recording after Speak %.1f",
+          qPrintable(voice.engineName()), readyMs, speakMs, onsetMs, silence, speech, whole);
     QVERIFY2(heard, "no sound reached the null sink within 3 s");
     QVERIFY(silence < kSilenceRms);
     QVERIFY(speech > 3 * kSpeechRms);
+}
+
+// A round that starts while the engine is still being built: Speak and StopSpeaking refuse at
+// once, and that word is not spoken later when the engine is ready; the next word is.
+void TestSpeech::wordBeforeReadyIsNotSpoken() {
+    REQUIRE(m_noSound.isEmpty(), m_noSound);
+    waitForSinkAwake();
+    QVERIFY(m_rec.start(m_parec));
+    m_rec.pumpFor(200);
+
+    QtVoice voice;
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(voice.create());
+    QVERIFY(voice.Register(QString(), QStringLiteral("/opt/velmora/velmora")));
+    QVERIFY(voice.setSpeed(130));
+    const qint64 createMs = t.elapsed();
+    QVERIFY(!voice.ready()); // the speech thread starts from the event loop, not yet run
+    t.restart();
+    QVERIFY(!voice.Speak(QStringLiteral("apple"), 10));
+    QVERIFY(!voice.StopSpeaking());
+    const qint64 refusedMs = t.elapsed();
+    qInfo("create, Register and setSpeed %lld ms; Speak and StopSpeaking refused in %lld ms",
+          createMs, refusedMs);
+    QVERIFY2(createMs < 50, qPrintable(QString::number(createMs)));
+    QVERIFY2(refusedMs < 20, qPrintable(QString::number(refusedMs)));
+
+    REQUIRE(voice.waitForEngine(3000), "no speech engine could start");
+    const qsizetype ready = m_rec.pcm.size();
+    m_rec.pumpFor(1000);
+    const double early = peakRms(m_rec.pcm, ready, m_rec.pcm.size());
+    QVERIFY(voice.Speak(QStringLiteral("apple"), 10));
+    const bool heard = m_rec.waitForLevel(kSpeechRms, 3000);
+    qInfo("peak RMS in the second after the engine was ready %.1f; the next word heard: %d", early,
+          int(heard));
+    QVERIFY2(early < kSilenceRms, "the word asked for before the engine was ready was spoken");
+    QVERIFY2(heard, "the word asked for once the engine was ready was not heard");
 }
 
 void TestSpeech::cutsOffWithin100ms_data() {
@@ -490,7 +530,7 @@ void TestSpeech::speedSetsThePace() {
     QVERIFY2(ratio > 1.2 && ratio < 1.5, qPrintable(QString::number(ratio)));
 }
 
-// Child mode: build a voice, try it, print what happened.
+// Child mode: take a voice into use, give its engine 1.5 s, try it, print what happened.
 static int createOnly(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QtVoice voice(QString::fromLocal8Bit(argv[2]));
@@ -498,9 +538,9 @@ static int createOnly(int argc, char **argv) {
     t.start();
     const bool created = voice.create();
     const qint64 ms = t.elapsed();
-    std::printf("create=%d ms=%lld speak=%d stop=%d speed=%d\n", int(created), ms,
-                int(voice.Speak(QStringLiteral("apple"), 10)), int(voice.StopSpeaking()),
-                int(voice.setSpeed(130)));
+    const bool ready = voice.waitForEngine(1500);
+    std::printf("create=%d ms=%lld ready=%d speak=%d stop=%d\n", int(created), ms, int(ready),
+                int(voice.Speak(QStringLiteral("apple"), 10)), int(voice.StopSpeaking()));
     std::fflush(stdout);
     return 0;
 }
