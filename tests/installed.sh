@@ -149,7 +149,8 @@ if kill -0 "$pid" 2>/dev/null; then
 fi
 wait "$pid"
 PLAY
-QT_QPA_PLATFORM=xcb timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" \
+# Display numbers from 170 up, away from those the other X tests take from 99 up at the same time.
+QT_QPA_PLATFORM=xcb timeout 120 xvfb-run -a -n 170 -s "-screen 0 1024x768x24" \
   bash "$scratch/play.sh" "$ro/bin/velmora" || fail "the played run failed"
 
 player=$data/velmora
