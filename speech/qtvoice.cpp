@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 
 // What the voice and the speech thread share about the engine being built. The thread may
 // outlive the voice when a server keeps it waiting, so this is held by both.
@@ -117,6 +118,45 @@ std::unique_ptr<SpeechEngine> makeEngine(const QString &name) {
     return std::make_unique<TextToSpeechEngine>(std::move(tts));
 }
 
+// Starts the speech thread once the first frame of a window is painted, so that building the
+// engine neither delays that frame nor shares the processor with it; after a second at the
+// latest, for a program that paints nothing. Owned by the voice: a start not yet made goes
+// with it.
+class DeferredStart : public QObject {
+  public:
+    explicit DeferredStart(std::function<void()> start) : m_start(std::move(start)) {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_fallback.setSingleShot(true);
+        QObject::connect(&m_fallback, &QTimer::timeout, this, [this] { fire(); });
+        m_fallback.start(1000);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override {
+        // The repaint that sends this event ends before a call queued now is run.
+        if (event->type() == QEvent::Paint && !m_queued) {
+            m_queued = true;
+            QMetaObject::invokeMethod(
+                this, [this] { fire(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+    void fire() {
+        if (!m_start)
+            return;
+        QCoreApplication::instance()->removeEventFilter(this);
+        m_fallback.stop();
+        const std::function<void()> start = std::move(m_start);
+        m_start = nullptr;
+        start();
+    }
+
+  private:
+    std::function<void()> m_start;
+    QTimer m_fallback;
+    bool m_queued = false;
+};
+
 } // namespace
 
 // Lives on the speech thread and owns the engine there; the voice only posts calls to it.
@@ -208,10 +248,9 @@ bool QtVoice::create() {
         m_worker = new QtVoiceWorker;
         m_worker->moveToThread(m_thread);
         QObject::connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-        // Starting the thread and building the engine cost start-up time and memory while the
-        // window is being made; the first pass of the event loop does it instead.
-        m_starter = std::make_unique<QObject>();
-        QTimer::singleShot(0, m_starter.get(), [this] { startBuilding(); });
+        // Building the engine costs about 10 ms of processor time and 1 MB; the window's first
+        // frame comes first.
+        m_starter = std::make_unique<DeferredStart>([this] { startBuilding(); });
         m_created = true;
         return true;
     } catch (...) {
@@ -238,6 +277,8 @@ bool QtVoice::ready() const {
 bool QtVoice::waitForEngine(int timeoutMs) {
     if (!m_build)
         return false;
+    if (m_starter) // nothing to wait for a frame of
+        static_cast<DeferredStart *>(m_starter.get())->fire();
     const QDeadlineTimer deadline(timeoutMs);
     while (!m_build->finished && !deadline.hasExpired()) {
         QCoreApplication::processEvents(); // runs the deferred start

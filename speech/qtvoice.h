@@ -5,7 +5,7 @@
 // is not built in). The engine is built and driven on a thread of its own: building one can
 // wait many seconds on a sound or speech server that does not answer (measured: 30 s for Qt
 // Multimedia on a deaf PulseAudio, 9.6 s for speech-dispatcher), and the window never waits.
-// Nor does start-up: the thread starts from the event loop, once the window is up, and words
+// Nor does start-up: the thread starts once the window's first frame is painted, and words
 // asked for before the engine is ready are not spoken.
 
 #include "voice.h"
@@ -38,9 +38,10 @@ class QtVoice : public Voice {
     QtVoice &operator=(const QtVoice &) = delete;
 
     /// Takes the voice into use and returns at once: the speech thread starts from the event
-    /// loop and builds the engine there. Until the engine is ready, Speak and StopSpeaking do
-    /// nothing and return false, so a round that starts earlier is silent and never waits.
-    /// False only without an application object. Later calls return the first answer.
+    /// loop once a window has painted its first frame (a second later at most) and builds the
+    /// engine there. Until the engine is ready, Speak and StopSpeaking do nothing and return
+    /// false, so a round that starts earlier is silent and never waits. False only without an
+    /// application object. Later calls return the first answer.
     bool create() override;
     /// Records the application's name (the base name of `application`, else `site`).
     bool Register(const QString &site, const QString &application) override;
@@ -55,8 +56,9 @@ class QtVoice : public Voice {
 
     /// Whether the engine has been built and takes words.
     bool ready() const;
-    /// Runs the event loop until the engine is built or has failed, at most `timeoutMs`; returns
-    /// ready(). For tests and benchmarks: the game itself never waits for the voice.
+    /// Starts building the engine now if that has not begun, then runs the event loop until the
+    /// engine is built or has failed, at most `timeoutMs`; returns ready(). For tests and
+    /// benchmarks: the game itself never waits for the voice.
     bool waitForEngine(int timeoutMs);
     /// The engine in use once ready(), else empty.
     QString engineName() const;
