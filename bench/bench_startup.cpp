@@ -4,10 +4,12 @@
 // For each run: fork and exec the program with firstframe.so preloaded; "first frame" is the
 // time from fork to the program's first finished repaint, "mapped" (X only) the time from fork
 // to the MapNotify of its top-level window, seen by this driver on the root window. VmRSS is
-// read 1 s after the window is shown. Then one idle run per program: CPU time and context
+// read 2 s after the window is shown. Then one idle run per program: CPU time and context
 // switches of all its threads over a quiet interval.
 //
-// usage: bench_startup GAME BARE FIRSTFRAME_SO [runs] [idle_seconds] [GAME_WITHOUT_VOICE]
+// usage: bench_startup GAME BARE FIRSTFRAME_SO [runs] [idle_seconds] [[NAME=]PROGRAM ...]
+// Each further PROGRAM (a build of the game, such as an earlier one) runs from the game's
+// folder, alternating with the others; without NAME it is called "velmora without voice".
 #include "timing.h"
 
 #include <cctype>
@@ -210,13 +212,16 @@ struct Program {
     std::vector<double> frame, cpu, mapped, rssKb, anonKb, fontKb;
 };
 
+// When VmRSS is read: the figure includes what the program sets up just after it is shown.
+constexpr useconds_t rssDelayUs = 2000000;
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc < 4) {
         std::fprintf(
             stderr,
-            "usage: %s GAME BARE FIRSTFRAME_SO [runs] [idle_seconds] [GAME_WITHOUT_VOICE]\n",
+            "usage: %s GAME BARE FIRSTFRAME_SO [runs] [idle_seconds] [[NAME=]PROGRAM ...]\n",
             argv[0]);
         return 2;
     }
@@ -243,9 +248,15 @@ int main(int argc, char **argv) {
 
     std::vector<Program> programs = {{"velmora", (folder / "velmora").string()},
                                      {"bare window", fs::absolute(argv[2]).string()}};
-    if (argc > 6) {
-        fs::copy_file(argv[6], folder / "velmora-without-voice");
-        programs.push_back({"velmora without voice", (folder / "velmora-without-voice").string()});
+    for (int i = 6; i < argc; ++i) {
+        std::string arg = argv[i], name = "velmora without voice";
+        if (const size_t eq = arg.find('='); eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            arg = arg.substr(eq + 1);
+        }
+        const fs::path copy = folder / ("program-" + std::to_string(i));
+        fs::copy_file(arg, copy);
+        programs.push_back({name, copy.string()});
     }
     int failures = 0;
     // One warm-up run each, then the runs alternate between the programs.
@@ -257,7 +268,7 @@ int main(int argc, char **argv) {
                 ++failures;
                 continue;
             }
-            usleep(1000000);
+            usleep(rssDelayUs);
             const std::string status = "/proc/" + std::to_string(s.pid) + "/status";
             const long rss = statusField(status, "VmRSS"), anon = statusField(status, "RssAnon");
             const long fonts = fontRssKb(s.pid);
@@ -284,7 +295,7 @@ int main(int argc, char **argv) {
         bench::printRow("  CPU time by then (all threads)", p.cpu, 1e6, "ms");
         if (!p.mapped.empty())
             bench::printRow("  fork to window mapped (MapNotify)", p.mapped, 1e6, "ms");
-        std::printf("  %-42s median %10.1f MB   min %10.1f   max %10.1f\n", "VmRSS 1 s after shown",
+        std::printf("  %-42s median %10.1f MB   min %10.1f   max %10.1f\n", "VmRSS 2 s after shown",
                     bench::median(p.rssKb) / 1024,
                     *std::min_element(p.rssKb.begin(), p.rssKb.end()) / 1024,
                     *std::max_element(p.rssKb.begin(), p.rssKb.end()) / 1024);
@@ -293,16 +304,18 @@ int main(int argc, char **argv) {
         std::printf("  %-42s median %10.1f MB\n", "  of which mapped font files",
                     bench::median(p.fontKb) / 1024);
     }
-    if (!programs[0].frame.empty() && !programs[1].frame.empty()) {
-        std::printf("ratios velmora / bare window: first frame %.2fx, its CPU time %.2fx",
-                    bench::median(programs[0].frame) / bench::median(programs[1].frame),
-                    bench::median(programs[0].cpu) / bench::median(programs[1].cpu));
-        if (!programs[0].mapped.empty() && !programs[1].mapped.empty())
-            std::printf(", mapped %.2fx",
-                        bench::median(programs[0].mapped) / bench::median(programs[1].mapped));
+    const Program &bare = programs[1];
+    for (const Program &p : programs) {
+        if (&p == &bare || p.frame.empty() || bare.frame.empty())
+            continue;
+        std::printf("ratios %s / bare window: first frame %.2fx, its CPU time %.2fx",
+                    p.name.c_str(), bench::median(p.frame) / bench::median(bare.frame),
+                    bench::median(p.cpu) / bench::median(bare.cpu));
+        if (!p.mapped.empty() && !bare.mapped.empty())
+            std::printf(", mapped %.2fx", bench::median(p.mapped) / bench::median(bare.mapped));
         std::printf(", VmRSS %.2fx, RssAnon %.2fx\n",
-                    bench::median(programs[0].rssKb) / bench::median(programs[1].rssKb),
-                    bench::median(programs[0].anonKb) / bench::median(programs[1].anonKb));
+                    bench::median(p.rssKb) / bench::median(bare.rssKb),
+                    bench::median(p.anonKb) / bench::median(bare.anonKb));
     }
 
     // Idle: the window shown, nothing started; what the process does on its own.

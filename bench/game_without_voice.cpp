@@ -3,9 +3,11 @@
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QStyleHints>
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    QGuiApplication::styleHints()->setCursorFlashTime(0); // as the game does
     TForm1 form(QCoreApplication::applicationDirPath(), nullptr);
     form.show();
     return app.exec();

@@ -2,6 +2,7 @@
 # Start-up, memory and idle figures of the game next to a bare Qt window: offscreen, then under
 # Xvfb when it is installed, then the idle game's polling system calls under strace.
 # usage: bench/startup.sh [build-dir] [runs] [idle-seconds]
+# BEFORE=path/to/an/earlier/velmora adds that build as "velmora before", in the same runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build-bench}
@@ -9,6 +10,9 @@ RUNS=${2:-10}
 IDLE=${3:-10}
 B=$BUILD/bench
 ARGS=("$BUILD/velmora/velmora" "$B/bare_window" "$B/firstframe.so" "$RUNS" "$IDLE" "$B/game_without_voice")
+if [ -n "${BEFORE:-}" ]; then
+    ARGS+=("velmora before=$BEFORE")
+fi
 
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== offscreen"
