@@ -461,7 +461,8 @@ void TestSpeech::cutsOffWithin100ms() {
     REQUIRE(makeVoice(voice, 130), "no speech engine could start");
 
     QVERIFY(voice.Speak(QString::fromLatin1(kLongText), 10));
-    QVERIFY2(m_rec.waitForLevel(kSpeechRms, 3000), "the long text was not heard within 3 s");
+    // Generous: the voice synthesises the whole text first, slowly under the sanitizers.
+    QVERIFY2(m_rec.waitForLevel(kSpeechRms, 10000), "the long text was not heard within 10 s");
     m_rec.pumpFor(400);
 
     const qint64 t0 = m_rec.clock.elapsed();
