@@ -12,12 +12,13 @@ in CR LF. Same input, same bytes: every order is a total order.
 
 import argparse
 import copy
-import importlib.util
+import importlib.machinery
 import math
 import os
 import re
 import sys
 import time
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -650,9 +651,10 @@ def load_special(path=SPECIAL):
     """The special module, or None when there is none."""
     if not os.path.exists(path):
         return None
-    spec = importlib.util.spec_from_file_location("special", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader = importlib.machinery.SourceFileLoader("special", path)
+    module = types.ModuleType(loader.name)
+    module.__file__ = path
+    loader.exec_module(module)
     return module
 
 
