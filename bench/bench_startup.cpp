@@ -243,6 +243,10 @@ int main(int argc, char **argv) {
     const fs::path folder = folderName;
     fs::create_directory(folder / "wrd");
     fs::copy_file(argv[1], folder / "velmora");
+    // The speech module the game loads when its voice is first needed.
+    const fs::path module = fs::path(argv[1]).parent_path() / "velmora-speech.so";
+    if (fs::exists(module))
+        fs::copy_file(module, folder / "velmora-speech.so");
     std::ofstream(folder / "wrd/err.wrd");
     std::ofstream(folder / "wrd/right.wrd");
 

@@ -19,6 +19,9 @@ picture() { # exe platform out.png
     : >"$folder/wrd/err.wrd"
     : >"$folder/wrd/right.wrd"
     cp "$1" "$folder/velmora"
+    if [ -f "$(dirname "$1")/velmora-speech.so" ]; then
+        cp "$(dirname "$1")/velmora-speech.so" "$folder/"
+    fi
     if [ "$2" = xcb ]; then
         QT_QPA_PLATFORM=xcb VELMORA_SHOT="$3" LD_PRELOAD="$SHOT" \
             timeout 30 xvfb-run -a -s "-screen 0 1280x1024x24" "$folder/velmora" >/dev/null 2>&1

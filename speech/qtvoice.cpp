@@ -5,17 +5,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QSemaphore>
-#include <QTextToSpeech>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 
 // What the voice and the speech thread share about the engine being built. The thread may
 // outlive the voice when a server keeps it waiting, so this is held by both.
@@ -27,138 +23,6 @@ struct QtVoiceBuild {
     QString engine; // written before `finished` is set, read only after it
 };
 
-namespace {
-
-enum class SoundServer { Answers, Silent, Unknown };
-
-// Asks the PulseAudio server for a connection, waiting at most `timeoutMs`. Qt Multimedia, which
-// plays flite's words, waits up to 30 s on a server that does not answer, holding a lock that
-// the program's exit then waits for as well; so flite is only built once the server has
-// answered here. libpulse is loaded at run time: Qt Multimedia needs it anyway, and the build
-// needs no headers for it.
-SoundServer askSoundServer(int timeoutMs) {
-    QLibrary pulse(QStringLiteral("pulse"), 0);
-    if (!pulse.load())
-        return SoundServer::Unknown;
-    using MainloopNew = void *(*)();
-    using MainloopGetApi = void *(*)(void *);
-    using MainloopIterate = int (*)(void *, int, int *);
-    using MainloopFree = void (*)(void *);
-    using ContextNew = void *(*)(void *, const char *);
-    using ContextConnect = int (*)(void *, const char *, int, const void *);
-    using ContextGetState = int (*)(const void *);
-    using ContextVoid = void (*)(void *);
-    const auto mainloopNew = reinterpret_cast<MainloopNew>(pulse.resolve("pa_mainloop_new"));
-    const auto getApi = reinterpret_cast<MainloopGetApi>(pulse.resolve("pa_mainloop_get_api"));
-    const auto iterate = reinterpret_cast<MainloopIterate>(pulse.resolve("pa_mainloop_iterate"));
-    const auto mainloopFree = reinterpret_cast<MainloopFree>(pulse.resolve("pa_mainloop_free"));
-    const auto contextNew = reinterpret_cast<ContextNew>(pulse.resolve("pa_context_new"));
-    const auto connect = reinterpret_cast<ContextConnect>(pulse.resolve("pa_context_connect"));
-    const auto getState = reinterpret_cast<ContextGetState>(pulse.resolve("pa_context_get_state"));
-    const auto disconnect = reinterpret_cast<ContextVoid>(pulse.resolve("pa_context_disconnect"));
-    const auto unref = reinterpret_cast<ContextVoid>(pulse.resolve("pa_context_unref"));
-    if (!mainloopNew || !getApi || !iterate || !mainloopFree || !contextNew || !connect ||
-        !getState || !disconnect || !unref)
-        return SoundServer::Unknown;
-
-    constexpr int noAutospawn = 1;                 // PA_CONTEXT_NOAUTOSPAWN
-    constexpr int ready = 4, failed = 5, gone = 6; // pa_context_state_t
-    void *loop = mainloopNew();
-    if (!loop)
-        return SoundServer::Unknown;
-    void *context = contextNew(getApi(loop), "velmora");
-    SoundServer answer = SoundServer::Silent;
-    if (context && connect(context, nullptr, noAutospawn, nullptr) >= 0) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            iterate(loop, 0, nullptr); // never blocks; the loop below paces it
-            const int state = getState(context);
-            if (state == ready)
-                answer = SoundServer::Answers;
-            if (state == ready || state == failed || state == gone)
-                break;
-            QThread::msleep(2);
-        }
-        disconnect(context);
-    }
-    if (context)
-        unref(context);
-    mainloopFree(loop);
-    return answer;
-}
-
-// A Qt TextToSpeech engine: speech-dispatcher, the platform's own, or Qt's flite plugin where
-// flite is not built in.
-class TextToSpeechEngine : public SpeechEngine {
-  public:
-    explicit TextToSpeechEngine(std::unique_ptr<QTextToSpeech> tts) : m_tts(std::move(tts)) {}
-    QString name() const override { return m_tts->engine(); }
-    void say(const QString &text) override { m_tts->say(text); }
-    void stop() override { m_tts->stop(QTextToSpeech::BoundaryHint::Immediate); }
-    void setRate(double rate) override { m_tts->setRate(rate); }
-
-  private:
-    std::unique_ptr<QTextToSpeech> m_tts;
-};
-
-// Builds the engine called `name` (empty: the platform's default), or null when it does not work.
-std::unique_ptr<SpeechEngine> makeEngine(const QString &name) {
-#ifdef VELMORA_FLITE
-    if (name == QLatin1String("flite"))
-        return makeFliteEngine();
-#endif
-    auto tts =
-        name.isEmpty() ? std::make_unique<QTextToSpeech>() : std::make_unique<QTextToSpeech>(name);
-    // Qt's flite stays Ready but says "No audio device available" when it found no sound
-    // output: it would never be heard, so the next engine gets its turn. (Qt 6.4's flite
-    // reports a stale error reason even when it works; the text is reliable.)
-    if (tts->state() == QTextToSpeech::Error || !tts->errorString().isEmpty())
-        return nullptr;
-    return std::make_unique<TextToSpeechEngine>(std::move(tts));
-}
-
-// Starts the speech thread once the first frame of a window is painted, so that building the
-// engine neither delays that frame nor shares the processor with it; after a second at the
-// latest, for a program that paints nothing. Owned by the voice: a start not yet made goes
-// with it.
-class DeferredStart : public QObject {
-  public:
-    explicit DeferredStart(std::function<void()> start) : m_start(std::move(start)) {
-        QCoreApplication::instance()->installEventFilter(this);
-        m_fallback.setSingleShot(true);
-        QObject::connect(&m_fallback, &QTimer::timeout, this, [this] { fire(); });
-        m_fallback.start(1000);
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override {
-        // The repaint that sends this event ends before a call queued now is run.
-        if (event->type() == QEvent::Paint && !m_queued) {
-            m_queued = true;
-            QMetaObject::invokeMethod(
-                this, [this] { fire(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-    void fire() {
-        if (!m_start)
-            return;
-        QCoreApplication::instance()->removeEventFilter(this);
-        m_fallback.stop();
-        const std::function<void()> start = std::move(m_start);
-        m_start = nullptr;
-        start();
-    }
-
-  private:
-    std::function<void()> m_start;
-    QTimer m_fallback;
-    bool m_queued = false;
-};
-
-} // namespace
-
 // Lives on the speech thread and owns the engine there; the voice only posts calls to it.
 class QtVoiceWorker : public QObject {
   public:
@@ -168,38 +32,18 @@ class QtVoiceWorker : public QObject {
     /// Number of the newest Speak call: a queued older word is dropped, never spoken late.
     std::atomic<quint64> newest{0};
 
-    // `wanted` names one engine; empty tries flite (in-process, no server), then
-    // speech-dispatcher, then the platform's default engine.
-    static QStringList candidates(const QString &wanted) {
-        const QStringList available = QTextToSpeech::availableEngines();
-        QStringList names;
-        if (!wanted.isEmpty()) {
-            if (available.contains(wanted))
-                names << wanted;
-            return names;
-        }
-        for (const QString &preferred : {QStringLiteral("flite"), QStringLiteral("speechd")})
-            if (available.contains(preferred))
-                names << preferred;
-        if (names.isEmpty() && !available.isEmpty())
-            names << QString(); // the platform's default engine
-        return names;
-    }
-
-    void build(const QString &wanted, QtVoiceBuild &result) {
+    /// Builds the engine from the speech module `module`, then sets its pace.
+    void build(const QString &module, const QString &wanted, QtVoiceBuild &result) {
         try {
-            for (const QString &name : candidates(wanted)) {
-                if (result.abandoned)
-                    break;
-                if (name == QLatin1String("flite") &&
-                    askSoundServer(QtVoice::soundServerTimeoutMs) == SoundServer::Silent)
-                    continue;
-                engine = makeEngine(name);
-                if (engine) {
-                    engine->setRate(rate);
-                    break;
-                }
-            }
+            // The module stays loaded for good: the engine's code lives there.
+            QLibrary library(module);
+            library.setLoadHints(QLibrary::PreventUnloadHint);
+            const auto buildEngine =
+                reinterpret_cast<BuildSpeechEngine>(library.resolve(VELMORA_BUILD_SPEECH_ENGINE));
+            if (buildEngine && !result.abandoned)
+                engine.reset(buildEngine(wanted, result.abandoned));
+            if (engine)
+                engine->setRate(rate);
         } catch (...) {
             engine.reset(); // the voice stays silent
         }
@@ -212,12 +56,27 @@ class QtVoiceWorker : public QObject {
     }
 };
 
-QtVoice::QtVoice(const QString &engine) : m_wanted(engine) {}
+namespace {
+// The speech module beside the executable (the program folder, or the build), else where it
+// is installed relative to it.
+QString findModule() {
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString &candidate :
+         {dir + QStringLiteral("/" VELMORA_SPEECH_MODULE),
+          dir + QStringLiteral("/" VELMORA_SPEECH_INSTALLED_DIR "/" VELMORA_SPEECH_MODULE)}) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QString();
+}
+} // namespace
+
+QtVoice::QtVoice(const QString &engine, const QString &module)
+    : m_wanted(engine), m_module(module) {}
 
 QtVoice::~QtVoice() {
     if (!m_thread)
         return;
-    m_starter.reset();
     if (!m_build->started) {
         // Never started: the worker's queued calls go with it.
         delete m_worker;
@@ -240,22 +99,26 @@ bool QtVoice::create() {
         return m_created;
     m_tried = true;
     if (!QCoreApplication::instance())
-        return false; // no event loop to start the speech thread from
+        return false; // no event loop to drive the speech thread
     try {
+        if (m_module.isEmpty())
+            m_module = findModule();
         m_build = std::make_shared<QtVoiceBuild>();
         m_thread = new QThread;
         m_thread->setObjectName(QStringLiteral("velmora-speech"));
         m_worker = new QtVoiceWorker;
         m_worker->moveToThread(m_thread);
         QObject::connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-        // Building the engine costs about 10 ms of processor time and 1 MB; the window's first
-        // frame comes first.
-        m_starter = std::make_unique<DeferredStart>([this] { startBuilding(); });
         m_created = true;
         return true;
     } catch (...) {
         return false;
     }
+}
+
+void QtVoice::prepare() {
+    if (m_created)
+        startBuilding();
 }
 
 void QtVoice::startBuilding() {
@@ -266,8 +129,14 @@ void QtVoice::startBuilding() {
     QtVoiceWorker *worker = m_worker;
     std::shared_ptr<QtVoiceBuild> build = m_build;
     const QString wanted = m_wanted;
+    const QString module = m_module;
     QMetaObject::invokeMethod(
-        m_worker, [worker, wanted, build] { worker->build(wanted, *build); }, Qt::QueuedConnection);
+        m_worker, [worker, module, wanted, build] { worker->build(module, wanted, *build); },
+        Qt::QueuedConnection);
+}
+
+bool QtVoice::failed() const {
+    return m_build && m_build->finished && m_build->engine.isEmpty();
 }
 
 bool QtVoice::ready() const {
@@ -277,8 +146,8 @@ bool QtVoice::ready() const {
 bool QtVoice::waitForEngine(int timeoutMs) {
     if (!m_build)
         return false;
-    if (m_starter) // nothing to wait for a frame of
-        static_cast<DeferredStart *>(m_starter.get())->fire();
+    if (m_created)
+        startBuilding();
     const QDeadlineTimer deadline(timeoutMs);
     while (!m_build->finished && !deadline.hasExpired()) {
         QCoreApplication::processEvents(); // runs the deferred start
@@ -303,18 +172,22 @@ bool QtVoice::Register(const QString &site, const QString &application) {
 }
 
 bool QtVoice::Speak(const QString &text, int flags) {
-    if (!ready())
+    if (!m_created || failed())
         return false;
     try {
+        startBuilding();
         const bool cutOff = flags & 2;
         QtVoiceWorker *worker = m_worker;
         const quint64 number = ++worker->newest;
         // A word is short; anything longer is cut so one entry cannot keep the voice busy.
         const QString spoken = text.left(maxSpokenCharacters);
+        // Asked for while the engine is still being built, the word waits for it on the
+        // speech thread, unless a newer word or a stop comes first or the engine is late.
+        const QDeadlineTimer stale(maxWordDelayMs);
         return QMetaObject::invokeMethod(
             m_worker,
-            [worker, text = spoken, cutOff, number] {
-                if (!worker->engine || number != worker->newest)
+            [worker, text = spoken, cutOff, number, stale] {
+                if (!worker->engine || number != worker->newest || stale.hasExpired())
                     return;
                 if (cutOff)
                     worker->engine->stop();
@@ -327,10 +200,13 @@ bool QtVoice::Speak(const QString &text, int flags) {
 }
 
 bool QtVoice::StopSpeaking() {
-    if (!ready())
+    if (!m_created || failed())
         return false;
     try {
         QtVoiceWorker *worker = m_worker;
+        ++worker->newest; // a word still waiting for the engine is not spoken
+        if (!m_build->started)
+            return true; // nothing has been spoken
         return QMetaObject::invokeMethod(
             m_worker,
             [worker] {

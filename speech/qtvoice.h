@@ -1,12 +1,13 @@
 #pragma once
-// The desktop voice. Its engines: flite, synthesising in this process and played through Qt
-// Multimedia (speech/fliteengine.cpp, where flite's headers were found at build time), and the
-// Qt TextToSpeech engines (speech-dispatcher, the platform's own; Qt's flite plugin where flite
-// is not built in). The engine is built and driven on a thread of its own: building one can
-// wait many seconds on a sound or speech server that does not answer (measured: 30 s for Qt
-// Multimedia on a deaf PulseAudio, 9.6 s for speech-dispatcher), and the window never waits.
-// Nor does start-up: the thread starts once the window's first frame is painted, and words
-// asked for before the engine is ready are not spoken.
+// The desktop voice. Its engines, in the speech module (speech/engines.cpp): flite, synthesising
+// in this process and played through Qt Multimedia (speech/fliteengine.cpp, where flite's
+// headers were found at build time), and the Qt TextToSpeech engines (speech-dispatcher, the
+// platform's own; Qt's flite plugin where flite is not built in). The engine is built and
+// driven on a thread of its own: building one can wait many seconds on a sound or speech
+// server that does not answer (measured: 30 s for Qt Multimedia on a deaf PulseAudio, 9.6 s
+// for speech-dispatcher), and the window never waits. Nor does start-up: the module is loaded
+// and the engine built when the voice is first needed, and a word asked for meanwhile waits
+// for the engine on the speech thread.
 
 #include "voice.h"
 
@@ -14,7 +15,6 @@
 
 #include <memory>
 
-class QObject;
 class QThread;
 class QtVoiceWorker;
 struct QtVoiceBuild;
@@ -23,32 +23,36 @@ class QtVoice : public Voice {
   public:
     /// The pace of the engines at rate 0, in words a minute (flite's normal pace).
     static constexpr int normalWordsPerMinute = 175;
-    /// How long the speech thread waits for the sound server before it tries the next engine.
-    static constexpr int soundServerTimeoutMs = 1000;
+    /// A word that waited longer than this for the engine is dropped, not spoken late.
+    static constexpr int maxWordDelayMs = 3000;
     /// How long the destructor waits for the speech thread to wind down.
     static constexpr int shutdownTimeoutMs = 1000;
     /// Longest text spoken, in characters.
     static constexpr int maxSpokenCharacters = 64;
 
     /// `engine` names the one Qt TextToSpeech engine to use; empty tries flite (in-process, no
-    /// server), then speech-dispatcher, then the platform's default engine.
-    explicit QtVoice(const QString &engine = QString());
+    /// server), then speech-dispatcher, then the platform's default engine. `module` is the
+    /// speech module's path; empty looks beside the executable, then where it is installed.
+    explicit QtVoice(const QString &engine = QString(), const QString &module = QString());
     ~QtVoice() override;
     QtVoice(const QtVoice &) = delete;
     QtVoice &operator=(const QtVoice &) = delete;
 
-    /// Takes the voice into use and returns at once: the speech thread starts from the event
-    /// loop once a window has painted its first frame (a second later at most) and builds the
-    /// engine there. Until the engine is ready, Speak and StopSpeaking do nothing and return
-    /// false, so a round that starts earlier is silent and never waits. False only without an
-    /// application object. Later calls return the first answer.
+    /// Takes the voice into use and returns at once; nothing is loaded yet. The speech thread
+    /// loads the module and builds the engine at prepare() or the first Speak. False only
+    /// without an application object. Later calls return the first answer.
     bool create() override;
+    /// Starts building the engine on the speech thread, if that has not begun.
+    void prepare() override;
     /// Records the application's name (the base name of `application`, else `site`).
     bool Register(const QString &site, const QString &application) override;
-    /// Queues `text` and returns at once. A flags value with bit 2 set (as 10 has) first cuts
-    /// off whatever is still being spoken. False when no engine is ready.
+    /// Queues `text` and returns at once, starting the engine's build if need be; the word is
+    /// spoken once the engine is ready unless a newer word or a stop comes first or it waited
+    /// longer than maxWordDelayMs. A flags value with bit 2 set (as 10 has) first cuts off
+    /// whatever is still being spoken. False once the engine has failed.
     bool Speak(const QString &text, int flags) override;
-    /// Queues an immediate stop and returns at once. False when no engine is ready.
+    /// Queues an immediate stop, dropping a word still waiting for the engine, and returns at
+    /// once. False once the engine has failed.
     bool StopSpeaking() override;
     /// Sets the pace through rateForWordsPerMinute(), for the engine being built as well. False
     /// before create() or when the pace is not positive.
@@ -56,6 +60,8 @@ class QtVoice : public Voice {
 
     /// Whether the engine has been built and takes words.
     bool ready() const;
+    /// Whether building the engine has ended without one: the voice stays silent.
+    bool failed() const;
     /// Starts building the engine now if that has not begun, then runs the event loop until the
     /// engine is built or has failed, at most `timeoutMs`; returns ready(). For tests and
     /// benchmarks: the game itself never waits for the voice.
@@ -76,12 +82,11 @@ class QtVoice : public Voice {
     void startBuilding();
 
     QString m_wanted;
+    QString m_module;
     QString m_application;
     bool m_tried = false;
     bool m_created = false;
     QThread *m_thread = nullptr;
     QtVoiceWorker *m_worker = nullptr;
     std::shared_ptr<QtVoiceBuild> m_build;
-    /// Context of the deferred start: a start still queued is dropped with the voice.
-    std::unique_ptr<QObject> m_starter;
 };

@@ -18,4 +18,7 @@ class Voice {
     virtual bool StopSpeaking() = 0;
     /// Sets the speaking speed in words a minute.
     virtual bool setSpeed(int wordsPerMinute) = 0;
+    /// A word is likely soon (the player is heading for a game): an engine that is built on
+    /// first use may start building now. Never waits.
+    virtual void prepare() {}
 };

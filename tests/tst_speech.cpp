@@ -26,6 +26,8 @@ constexpr int kRate = 16000;                  // recording: s16le, mono, 16 kHz
 constexpr int kBytesPerMs = kRate * 2 / 1000; // 32
 constexpr double kSilenceRms = 30.0;          // about -61 dBFS; the null sink gives exact zeros
 constexpr double kSpeechRms = 300.0;          // flite's words peak at 1500-1700 (50 ms RMS)
+// The speech module as built, which the voice would otherwise look for beside the executable.
+const QString kModule = QStringLiteral(VELMORA_SPEECH_MODULE_PATH);
 const char kLongText[] =
     "apple banana cherry grape lemon mango orange peach pear plum apricot melon "
     "walnut almond chestnut coconut olive pepper tomato potato carrot onion garlic";
@@ -212,7 +214,8 @@ class TestSpeech : public QObject {
     void failedVoiceComesBackQuickly_data();
     void failedVoiceComesBackQuickly();
     void speaksAWord();
-    void wordBeforeReadyIsNotSpoken();
+    void wordBeforeReady_data();
+    void wordBeforeReady();
     void cutsOffWithin100ms_data();
     void cutsOffWithin100ms();
     void speedSetsThePace();
@@ -358,7 +361,9 @@ void TestSpeech::failedVoiceComesBackQuickly() {
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
 
-    // "create=1 ms=<n> ready=0 speak=0 stop=0"
+    // "create=1 ms=<n> ready=0 failed=<n> speak=<n> stop=<n>"; failed is 1 when the engine had
+    // failed before Speak, 2 when it failed between Speak and the end, 0 when it is still
+    // being built
     QMap<QByteArray, int> got;
     for (const QByteArray &pair : out.split(' ')) {
         const qsizetype eq = pair.indexOf('=');
@@ -367,8 +372,14 @@ void TestSpeech::failedVoiceComesBackQuickly() {
     QCOMPARE(got.value("create", -1), 1);
     QVERIFY2(got.value("ms", 99999) < 50, out.constData());
     QCOMPARE(got.value("ready", -1), 0);
-    QCOMPARE(got.value("speak", -1), 0);
-    QCOMPARE(got.value("stop", -1), 0);
+    // An engine that has failed refuses words; one still waiting on a server takes them into
+    // its queue, where they are dropped once they are stale.
+    const int failed = got.value("failed", -1);
+    QVERIFY(failed >= 0);
+    if (failed != 2) {
+        QCOMPARE(got.value("speak", -1), failed == 1 ? 0 : 1);
+        QCOMPARE(got.value("stop", -1), failed == 1 ? 0 : 1);
+    }
     QVERIFY2(childMs < 5000, qPrintable(QString::number(childMs)));
 }
 
@@ -381,7 +392,7 @@ void TestSpeech::speaksAWord() {
     const qsizetype before = m_rec.pcm.size();
     const double silence = rms(m_rec.pcm, 0, before);
 
-    QtVoice voice;
+    QtVoice voice(QString(), kModule);
     qint64 readyMs = 0;
     REQUIRE(makeVoice(voice, 130, &readyMs), "no speech engine could start");
     if (QTextToSpeech::availableEngines().contains("flite"))
@@ -406,41 +417,53 @@ void TestSpeech::speaksAWord() {
     QVERIFY(speech > 3 * kSpeechRms);
 }
 
-// A round that starts while the engine is still being built: Speak and StopSpeaking refuse at
-// once, and that word is not spoken later when the engine is ready; the next word is.
-void TestSpeech::wordBeforeReadyIsNotSpoken() {
+void TestSpeech::wordBeforeReady_data() {
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("spoken once the engine is ready") << false;
+    QTest::newRow("a stop drops it") << true;
+}
+
+// A round that starts before the voice is built: Speak returns at once and starts the build;
+// the word is spoken once the engine is ready, unless the round was judged (StopSpeaking)
+// before then.
+void TestSpeech::wordBeforeReady() {
+    QFETCH(bool, stopped);
     REQUIRE(m_noSound.isEmpty(), m_noSound);
     waitForSinkAwake();
     QVERIFY(m_rec.start(m_parec));
     m_rec.pumpFor(200);
+    const qsizetype before = m_rec.pcm.size();
 
-    QtVoice voice;
+    QtVoice voice(QString(), kModule);
     QElapsedTimer t;
     t.start();
     QVERIFY(voice.create());
     QVERIFY(voice.Register(QString(), QStringLiteral("/opt/velmora/velmora")));
     QVERIFY(voice.setSpeed(130));
     const qint64 createMs = t.elapsed();
-    QVERIFY(!voice.ready()); // the speech thread starts from the event loop, not yet run
     t.restart();
-    QVERIFY(!voice.Speak(QStringLiteral("apple"), 10));
-    QVERIFY(!voice.StopSpeaking());
-    const qint64 refusedMs = t.elapsed();
-    qInfo("create, Register and setSpeed %lld ms; Speak and StopSpeaking refused in %lld ms",
-          createMs, refusedMs);
+    QVERIFY(voice.Speak(QStringLiteral("apple"), 10));
+    if (stopped)
+        QVERIFY(voice.StopSpeaking());
+    const qint64 speakMs = t.elapsed();
+    QVERIFY(!voice.ready()); // built on the speech thread, which has only just been asked
+    qInfo("create, Register and setSpeed %lld ms; Speak%s %lld ms", createMs,
+          stopped ? " and StopSpeaking" : "", speakMs);
     QVERIFY2(createMs < 50, qPrintable(QString::number(createMs)));
-    QVERIFY2(refusedMs < 20, qPrintable(QString::number(refusedMs)));
+    QVERIFY2(speakMs < 20, qPrintable(QString::number(speakMs)));
 
     REQUIRE(voice.waitForEngine(3000), "no speech engine could start");
-    const qsizetype ready = m_rec.pcm.size();
-    m_rec.pumpFor(1000);
-    const double early = peakRms(m_rec.pcm, ready, m_rec.pcm.size());
-    QVERIFY(voice.Speak(QStringLiteral("apple"), 10));
-    const bool heard = m_rec.waitForLevel(kSpeechRms, 3000);
-    qInfo("peak RMS in the second after the engine was ready %.1f; the next word heard: %d", early,
-          int(heard));
-    QVERIFY2(early < kSilenceRms, "the word asked for before the engine was ready was spoken");
-    QVERIFY2(heard, "the word asked for once the engine was ready was not heard");
+    const qint64 readyMs = t.elapsed();
+    if (stopped) {
+        m_rec.pumpFor(1500);
+        const double peak = peakRms(m_rec.pcm, before, m_rec.pcm.size());
+        qInfo("engine ready %lld ms after Speak; peak RMS over the next 1.5 s %.1f", readyMs, peak);
+        QVERIFY2(peak < kSilenceRms, "a word stopped before the engine was ready was spoken");
+    } else {
+        const bool heard = m_rec.waitForLevel(kSpeechRms, 3000);
+        qInfo("engine ready %lld ms after Speak; sound after %lld ms", readyMs, t.elapsed());
+        QVERIFY2(heard, "the word asked for before the engine was ready was not heard");
+    }
 }
 
 void TestSpeech::cutsOffWithin100ms_data() {
@@ -457,7 +480,7 @@ void TestSpeech::cutsOffWithin100ms() {
     waitForSinkAwake();
     QVERIFY(m_rec.start(m_parec));
     m_rec.pumpFor(200);
-    QtVoice voice;
+    QtVoice voice(QString(), kModule);
     REQUIRE(makeVoice(voice, 130), "no speech engine could start");
 
     QVERIFY(voice.Speak(QString::fromLatin1(kLongText), 10));
@@ -509,7 +532,7 @@ void TestSpeech::speedSetsThePace() {
     waitForSinkAwake();
     QVERIFY(m_rec.start(m_parec));
     m_rec.pumpFor(200);
-    QtVoice voice;
+    QtVoice voice(QString(), kModule);
     REQUIRE(makeVoice(voice, QtVoice::normalWordsPerMinute), "no speech engine could start");
 
     // No commas: flite pauses 400 ms at a comma at 130 words a minute, which would read as the
@@ -534,14 +557,18 @@ void TestSpeech::speedSetsThePace() {
 // Child mode: take a voice into use, give its engine 1.5 s, try it, print what happened.
 static int createOnly(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    QtVoice voice(QString::fromLocal8Bit(argv[2]));
+    QtVoice voice(QString::fromLocal8Bit(argv[2]), kModule);
     QElapsedTimer t;
     t.start();
     const bool created = voice.create();
     const qint64 ms = t.elapsed();
     const bool ready = voice.waitForEngine(1500);
-    std::printf("create=%d ms=%lld ready=%d speak=%d stop=%d\n", int(created), ms, int(ready),
-                int(voice.Speak(QStringLiteral("apple"), 10)), int(voice.StopSpeaking()));
+    const bool failedBefore = voice.failed();
+    const bool spoke = voice.Speak(QStringLiteral("apple"), 10);
+    const bool stopped = voice.StopSpeaking();
+    const bool failedAfter = voice.failed();
+    std::printf("create=%d ms=%lld ready=%d failed=%d speak=%d stop=%d\n", int(created), ms,
+                int(ready), failedBefore ? 1 : failedAfter ? 2 : 0, int(spoke), int(stopped));
     std::fflush(stdout);
     return 0;
 }

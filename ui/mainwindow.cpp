@@ -290,7 +290,8 @@ void TForm1::createControls() {
     clearGroupBoxTint(GroupBox3);
     Label21 = label(GroupBox3, "Label21", {247, 178, 120, 29}, QString::fromUtf8("游戏结束"),
                     heiFont(29), QColor(255, 0, 0));
-    Label21->adjustSize();
+    // Sized to its text by gameover(), before the panel first shows it: measuring it here
+    // would load the heavy face, which no start-up frame draws.
     Button3 = okButton(Panel10, "Button3", {298, 249, 56, 21});
 
     // Toolbar buttons, top to bottom.

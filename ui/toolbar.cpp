@@ -40,6 +40,15 @@ void TForm1::Image21MouseMove(QLabel *sender) {
         drawButton(hoverimage, btnframe[buttonIndex(hoverimage)]);
     hoverimage = sender;
     drawButton(sender, btnframe[buttonIndex(sender)] + 1);
+    // The pointer on the toolbar heads for a game: the voice, built on its first use, gets
+    // ready while the player clicks.
+    if (soundon && speechok && m_voice) {
+        try {
+            m_voice->prepare();
+        } catch (...) {
+            // A failing speech engine never interrupts play.
+        }
+    }
 }
 
 void TForm1::Panel2MouseMove() {
