@@ -209,7 +209,7 @@ void stop(pid_t pid) {
 struct Program {
     Program(std::string n, std::string e) : name(std::move(n)), exe(std::move(e)) {}
     std::string name, exe;
-    std::vector<double> frame, cpu, mapped, rssKb, anonKb, fontKb;
+    std::vector<double> frame, cpu, mapped, rssKb, anonKb, fontKb, privateKb;
 };
 
 // When VmRSS is read: the figure includes what the program sets up just after it is shown.
@@ -276,6 +276,10 @@ int main(int argc, char **argv) {
             const std::string status = "/proc/" + std::to_string(s.pid) + "/status";
             const long rss = statusField(status, "VmRSS"), anon = statusField(status, "RssAnon");
             const long fonts = fontRssKb(s.pid);
+            // Memory no other process shares: what the program itself costs the machine.
+            const std::string rollup = "/proc/" + std::to_string(s.pid) + "/smaps_rollup";
+            const long own = statusField(rollup, "Private_Clean") +
+                             statusField(rollup, "Private_Dirty");
             stop(s.pid);
             if (r < 0)
                 continue;
@@ -286,6 +290,7 @@ int main(int argc, char **argv) {
             p.rssKb.push_back(double(rss));
             p.anonKb.push_back(double(anon));
             p.fontKb.push_back(double(fonts));
+            p.privateKb.push_back(double(own));
         }
     }
 
@@ -307,6 +312,8 @@ int main(int argc, char **argv) {
                     bench::median(p.anonKb) / 1024);
         std::printf("  %-42s median %10.1f MB\n", "  of which mapped font files",
                     bench::median(p.fontKb) / 1024);
+        std::printf("  %-42s median %10.1f MB\n", "private (Private_Clean + Private_Dirty)",
+                    bench::median(p.privateKb) / 1024);
     }
     const Program &bare = programs[1];
     for (const Program &p : programs) {
@@ -317,9 +324,10 @@ int main(int argc, char **argv) {
                     bench::median(p.cpu) / bench::median(bare.cpu));
         if (!p.mapped.empty() && !bare.mapped.empty())
             std::printf(", mapped %.2fx", bench::median(p.mapped) / bench::median(bare.mapped));
-        std::printf(", VmRSS %.2fx, RssAnon %.2fx\n",
+        std::printf(", VmRSS %.2fx, RssAnon %.2fx, private %.2fx\n",
                     bench::median(p.rssKb) / bench::median(bare.rssKb),
-                    bench::median(p.anonKb) / bench::median(bare.anonKb));
+                    bench::median(p.anonKb) / bench::median(bare.anonKb),
+                    bench::median(p.privateKb) / bench::median(bare.privateKb));
     }
 
     // Idle: the window shown, nothing started; what the process does on its own.
