@@ -6,10 +6,10 @@
 #include <QElapsedTimer>
 #include <QLibrary>
 #include <QStringList>
-
-#include <memory>
 #include <QTextToSpeech>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
