@@ -296,25 +296,40 @@ void TestSpeech::failedVoiceComesBackQuickly_data() {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("pulseServer"); // "absent", "deaf" or empty for unchanged
     QTest::addColumn<QString>("speechServer");
+    QTest::addColumn<QString>("module"); // "missing", "not a library" or empty for the built one
 
     QTest::newRow("unknown engine") << "no-such-engine"
                                     << ""
+                                    << ""
                                     << "";
+    QTest::newRow("no speech module") << ""
+                                      << ""
+                                      << ""
+                                      << "missing";
+    QTest::newRow("a speech module that is no library") << ""
+                                                        << ""
+                                                        << ""
+                                                        << "not a library";
     QTest::newRow("flite, no sound server") << "flite"
                                             << "absent"
+                                            << ""
                                             << "";
     QTest::newRow("default choice, no servers") << ""
                                                 << "absent"
-                                                << "absent";
+                                                << "absent"
+                                                << "";
     QTest::newRow("flite, deaf sound server") << "flite"
                                               << "deaf"
+                                              << ""
                                               << "";
     QTest::newRow("speechd, deaf speech server") << "speechd"
                                                  << ""
-                                                 << "deaf";
+                                                 << "deaf"
+                                                 << "";
     QTest::newRow("default choice, deaf servers") << ""
                                                   << "deaf"
-                                                  << "deaf";
+                                                  << "deaf"
+                                                  << "";
 }
 
 // create() returns at once even where the engine waits on a server that never answers; a
@@ -323,7 +338,9 @@ void TestSpeech::failedVoiceComesBackQuickly() {
     QFETCH(QString, engine);
     QFETCH(QString, pulseServer);
     QFETCH(QString, speechServer);
-    const QStringList plugins = engine.isEmpty()             ? QStringList{"flite", "speechd"}
+    QFETCH(QString, module);
+    const QStringList plugins = !module.isEmpty()            ? QStringList()
+                                : engine.isEmpty()           ? QStringList{"flite", "speechd"}
                                 : engine == "no-such-engine" ? QStringList()
                                                              : QStringList{engine};
     for (const QString &plugin : plugins)
@@ -346,7 +363,16 @@ void TestSpeech::failedVoiceComesBackQuickly() {
     child.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();
-    child.start(QCoreApplication::applicationFilePath(), {"--create-only", engine});
+    QString modulePath = kModule;
+    if (module == "missing") {
+        modulePath = m_dir.path() + "/missing/velmora-speech.so";
+    } else if (module == "not a library") {
+        modulePath = m_dir.path() + "/velmora-speech.so";
+        QFile text(modulePath);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("[W]apple[M]n. 苹果\r\n");
+    }
+    child.start(QCoreApplication::applicationFilePath(), {"--create-only", engine, modulePath});
     QVERIFY(child.waitForStarted(3000));
     while (child.state() != QProcess::NotRunning && t.elapsed() < 8000)
         child.waitForFinished(20);
@@ -376,6 +402,8 @@ void TestSpeech::failedVoiceComesBackQuickly() {
     // its queue, where they are dropped once they are stale.
     const int failed = got.value("failed", -1);
     QVERIFY(failed >= 0);
+    if (!module.isEmpty())
+        QCOMPARE(failed, 1); // no module, no engine: known at once
     if (failed != 2) {
         QCOMPARE(got.value("speak", -1), failed == 1 ? 0 : 1);
         QCOMPARE(got.value("stop", -1), failed == 1 ? 0 : 1);
@@ -557,7 +585,7 @@ void TestSpeech::speedSetsThePace() {
 // Child mode: take a voice into use, give its engine 1.5 s, try it, print what happened.
 static int createOnly(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    QtVoice voice(QString::fromLocal8Bit(argv[2]), kModule);
+    QtVoice voice(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     QElapsedTimer t;
     t.start();
     const bool created = voice.create();
@@ -568,13 +596,17 @@ static int createOnly(int argc, char **argv) {
     const bool stopped = voice.StopSpeaking();
     const bool failedAfter = voice.failed();
     std::printf("create=%d ms=%lld ready=%d failed=%d speak=%d stop=%d\n", int(created), ms,
-                int(ready), failedBefore ? 1 : failedAfter ? 2 : 0, int(spoke), int(stopped));
+                int(ready),
+                failedBefore  ? 1
+                : failedAfter ? 2
+                              : 0,
+                int(spoke), int(stopped));
     std::fflush(stdout);
     return 0;
 }
 
 int main(int argc, char **argv) {
-    if (argc == 3 && qstrcmp(argv[1], "--create-only") == 0)
+    if (argc == 4 && qstrcmp(argv[1], "--create-only") == 0)
         return createOnly(argc, argv);
     QCoreApplication app(argc, argv);
     TestSpeech test;
