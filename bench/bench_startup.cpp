@@ -278,8 +278,8 @@ int main(int argc, char **argv) {
             const long fonts = fontRssKb(s.pid);
             // Memory no other process shares: what the program itself costs the machine.
             const std::string rollup = "/proc/" + std::to_string(s.pid) + "/smaps_rollup";
-            const long own = statusField(rollup, "Private_Clean") +
-                             statusField(rollup, "Private_Dirty");
+            const long own =
+                statusField(rollup, "Private_Clean") + statusField(rollup, "Private_Dirty");
             stop(s.pid);
             if (r < 0)
                 continue;

@@ -125,8 +125,8 @@ constexpr int soundServerTimeoutMs = 1000;
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT SpeechEngine *velmora_build_speech_engine_1(
-    const QString &wanted, const std::atomic<bool> &abandoned) {
+extern "C" Q_DECL_EXPORT SpeechEngine *
+velmora_build_speech_engine_1(const QString &wanted, const std::atomic<bool> &abandoned) {
     try {
         for (const QString &name : candidates(wanted)) {
             if (abandoned)

@@ -91,8 +91,8 @@ TForm1::TForm1(const Folders &folders, Voice *voice, QWidget *parent,
                std::function<void(const QString &)> report)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_programDir(folders.player),
       m_booksDir(folders.books), m_voice(voice) {
-    reportError = report ? std::move(report)
-                         : [this](const QString &text) { showErrorReport(this, text); };
+    reportError =
+        report ? std::move(report) : [this](const QString &text) { showErrorReport(this, text); };
     showMessage = [this](const QString &text) {
         QMessageBox::information(this, QStringLiteral("Velmora"), text);
     };
