@@ -40,6 +40,7 @@ class RecordingVoice : public Voice {
         calls << QStringLiteral("Speed:%1").arg(wpm);
         return true;
     }
+    void prepare() override { calls << "prepare"; }
 };
 
 /// GBK bytes of a UTF-8 literal.

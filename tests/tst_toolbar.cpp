@@ -47,6 +47,8 @@ class TestToolbar : public QObject {
     void focusAfterClick();
     void soundButtonToggles_data();
     void soundButtonToggles();
+    void pointerOnTheToolbarPreparesTheVoice_data();
+    void pointerOnTheToolbarPreparesTheVoice();
     void settingsOkRestarts_data();
     void settingsOkRestarts();
     void okSlidesOutItsOwnPanel_data();
@@ -544,6 +546,38 @@ void TestToolbar::soundButtonToggles() {
     game.voice.calls.clear();
     f.newwrd();
     QCOMPARE(game.voice.calls.size(), sound ? 1 : 0); // the new word is spoken or not
+}
+
+void TestToolbar::pointerOnTheToolbarPreparesTheVoice_data() {
+    QTest::addColumn<bool>("speech");
+    QTest::addColumn<bool>("sound");
+    QTest::addColumn<bool>("prepared");
+    QTest::newRow("speech and sound on") << true << true << true;
+    QTest::newRow("sound off") << true << false << false;
+    QTest::newRow("no speech engine") << false << true << false;
+}
+
+// The voice is built on its first use; the pointer on the toolbar, heading for a game, asks
+// for it early, unless no word would be spoken.
+void TestToolbar::pointerOnTheToolbarPreparesTheVoice() {
+    QFETCH(bool, speech);
+    QFETCH(bool, sound);
+    QFETCH(bool, prepared);
+    ProgramFolder folder;
+    Game game(folder);
+    if (!speech) {
+        game.voice.failCreate = true;
+        game.make(folder);
+    }
+    TForm1 &f = *game;
+    if (!sound)
+        f.Image25Click();
+    QCOMPARE(f.soundon, sound);
+    QCOMPARE(f.speechok, speech);
+    QVERIFY(!game.voice.calls.contains("prepare")); // nothing before the pointer comes
+    QTest::mouseMove(button(f, "Image21"), QPoint(10, 10));
+    f.Image21MouseMove(button(f, "Image21"));
+    QCOMPARE(game.voice.calls.contains("prepare"), prepared);
 }
 
 void TestToolbar::settingsOkRestarts_data() {
