@@ -78,7 +78,8 @@ void TForm1::gameover() {
     const QString key = recordKey(bookindex);
     if (score > bestscore)
         bestscore = std::max(bestscore, scoreini->readInteger("GameSave", key, bestscore));
-    if (score > bestscore) {
+    const bool recordBroken = score > bestscore;
+    if (recordBroken) {
         Edit3->setText(QString::number(score));
         scoreini->writeInteger("GameSave", key, score);
         bestscore = score;
@@ -87,6 +88,7 @@ void TForm1::gameover() {
         Label21->setText(QStringLiteral("游戏结束"));
     }
     Label21->adjustSize();
+    tell(&play::Listener::gameEnded, play::GameEnded{score, bricks, recordBroken});
     slidein = true;
     slidepanel = Panel10;
     option();
@@ -102,6 +104,8 @@ void TForm1::replay() {
     Timer2->setEnabled(false);
     Panel1->move(Panel1->x(), wordlabel->height() * rows);
     placePreview();
-    if (bookwords.count() > 0)
+    if (bookwords.count() > 0) {
+        tellGameStarted();
         newwrd();
+    }
 }

@@ -1,5 +1,6 @@
 // Judging a landed word: the lists, the score, the streak and combo, the bricks, statistics.
 #include "colours.h"
+#include "entry.h"
 #include "game/rules.h"
 #include "intervaltimer.h"
 #include "mainwindow.h"
@@ -17,6 +18,9 @@ void TForm1::check() {
         }
     }
     Timer3->setEnabled(false);
+    tell(&play::Listener::judged,
+         play::Judged{choices.get(rightcol), entrymeaning(choices.get(wordcol)),
+                      rules::judgedRight(rightcol, wordcol, clueused), clueused, level});
     if (rules::judgedRight(rightcol, wordcol, clueused))
         answerright();
     else

@@ -5,6 +5,7 @@
 // game/ and write fields and controls.
 
 #include "folders.h"
+#include "game/playreport.h"
 #include "game/round.h"
 #include "game/rules.h"
 #include "scorefile.h"
@@ -65,6 +66,9 @@ class TForm1 : public QWidget {
     std::function<void(const QString &)> openMailTo;
     /// Fixes the random source: rounds no longer reseed from the clock.
     void seedRandom(quint32 seed);
+    /// Hears of every game, round and judgement from now on (null: nobody); must outlive the
+    /// window or be unset first.
+    void setPlayListener(play::Listener *listener) { m_playListener = listener; }
 
     // --- Controls (mainwindow.cpp), in creation order, which is the stacking order.
     QLineEdit *Edit4; ///< focus sink, hidden under the play field
@@ -311,6 +315,11 @@ class TForm1 : public QWidget {
     QStringList saveList(const WordList &list, const QString &fileName, const ListOnDisk &disk);
     /// Reseeds the random source from the clock, unless a test fixed its seed.
     void reseed();
+    /// Hands a report to the play listener, if any; whatever the listener throws stays there.
+    template <class Report>
+    void tell(void (play::Listener::*what)(const Report &), const Report &report);
+    /// Reports the start of a game from the words in `bookwords`.
+    void tellGameStarted();
     /// The record key of book `book` in score.ini.
     static QString recordKey(int book);
 
@@ -323,5 +332,18 @@ class TForm1 : public QWidget {
     int m_handlerDepth = 0;
     ListOnDisk m_errOnDisk, m_rightOnDisk;
     bool m_destroyed = false;
-    std::array<int, 3> m_panelTarget{}; ///< where each overlay panel is headed
+    play::Listener *m_playListener = nullptr;
+    play::Source m_source = play::Source::Book; ///< where the words in play came from
+    std::array<int, 3> m_panelTarget{};         ///< where each overlay panel is headed
 };
+
+template <class Report>
+void TForm1::tell(void (play::Listener::*what)(const Report &), const Report &report) {
+    if (!m_playListener)
+        return;
+    try {
+        (m_playListener->*what)(report);
+    } catch (...) {
+        // A listener beside the game never interrupts play.
+    }
+}

@@ -43,6 +43,12 @@ void TForm1::startRound(const QByteArray *brickEntry) {
     wordcol = 0;
     Timer1->setEnabled(true);
     showPreview(0);
+    tell(&play::Listener::roundStarted,
+         play::RoundStarted{choices.get(rightcol), brickEntry != nullptr});
+}
+
+void TForm1::tellGameStarted() {
+    tell(&play::Listener::gameStarted, play::GameStarted{m_source, bookindex, level});
 }
 
 void TForm1::speak(const QString &text) {

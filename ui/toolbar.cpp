@@ -66,6 +66,8 @@ void TForm1::Image21Click() {
             Image23Click();
         } else {
             loadBook();
+            m_source = play::Source::Book;
+            tellGameStarted();
             newwrd();
         }
         Edit4->setFocus();
@@ -108,10 +110,13 @@ void TForm1::Image24Click() {
         }
         bookwords.clear();
         bookwords.appendAll(errwords);
-        if (rules::stackFull(bricks, maxbricks))
+        m_source = play::Source::Review;
+        if (rules::stackFull(bricks, maxbricks)) {
             Image23Click(); // a full stack starts again empty, as a new game does
-        else
+        } else {
+            tellGameStarted();
             newwrd();
+        }
         Edit4->setFocus();
     });
 }
