@@ -17,7 +17,7 @@ if [ "${1:-}" = "--tests" ]; then
   # Tests also need a real X server and a way to click in it, a sound server with a null sink,
   # clang for fuzzing, and the desktop, AppStream and Debian package tools for the install tests.
   PACKAGES+=(xvfb xauth xdotool pulseaudio pulseaudio-utils sox clang libclang-rt-14-dev python3
-             desktop-file-utils appstream dpkg-dev file)
+             desktop-file-utils appstream dpkg-dev file lintian libxml2-utils)
 fi
 
 missing=()

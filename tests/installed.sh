@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # The installed program, from a build folder:
 #   installed.sh install BUILD_DIR SCRATCH_DIR SOURCE_DIR
-#     cmake --install into a scratch prefix: the file list, the desktop entry, the icon and the
+#     cmake --install into a scratch prefix: the file list, the desktop entry, the icons and the
 #     AppStream metadata; then the installed program, run from a copy of the prefix with its own
 #     XDG folders, plays from an installed book and keeps the player's files in the data folder
 #     and nowhere else.
 #   installed.sh package BUILD_DIR SCRATCH_DIR SOURCE_DIR
-#     cpack -G DEB: the package's file list and control fields.
+#     cpack -G DEB: the package's file list, control fields and copyright file, and lintian
+#     finds no error and no warning in it.
 set -euo pipefail
 mode=$1
 build=$2
 scratch=$3
 src=$4
 app_id=org.example.velmora
+icon_sizes="16 32 48 64 128 256"
+# The speech module's private folder: lib/<multiarch triplet>/velmora where the compiler names one.
+triplet=$(gcc -print-multiarch 2>/dev/null || true)
+speech_dir=lib${triplet:+/$triplet}/velmora
 
 fail() {
   echo "FAIL: $*" >&2
@@ -26,12 +31,17 @@ need() {
 # The files an installed Velmora consists of, relative to the prefix.
 expected_files() {
   echo bin/velmora
-  echo lib/velmora/velmora-speech.so
+  echo "$speech_dir/velmora-speech.so"
   for n in $(seq 0 78); do echo "share/velmora/wrd/$n.wrd"; done
   echo share/velmora/wrd/LICENSE-ECDICT
   echo "share/applications/$app_id.desktop"
-  echo share/icons/hicolor/32x32/apps/velmora.png
+  for size in $icon_sizes; do echo "share/icons/hicolor/${size}x$size/apps/velmora.png"; done
+  echo share/icons/hicolor/scalable/apps/velmora.svg
   echo "share/metainfo/$app_id.metainfo.xml"
+  echo share/doc/velmora/copyright
+  echo share/doc/velmora/changelog.Debian.gz
+  echo share/man/man6/velmora.6.gz
+  echo share/lintian/overrides/velmora
 }
 same_list() { # what, expected, actual
   if [ "$2" != "$3" ]; then
@@ -47,7 +57,7 @@ mkdir -p "$scratch"
 expected=$(expected_files | sort)
 
 if [ "$mode" = package ]; then
-  need cpack dpkg-deb dpkg-shlibdeps
+  need cpack dpkg-deb dpkg-shlibdeps lintian
   echo "== cpack -G DEB"
   cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
@@ -63,18 +73,33 @@ if [ "$mode" = package ]; then
   for dep in libqt6widgets6 libqt6core6 fonts-wqy-microhei; do
     [[ "$depends" == *"$dep"* ]] || fail "Depends lacks $dep: $depends"
   done
+  echo "== lintian"
+  # Any error or warning fails; the only override is the package's own, with its reason.
+  lintian --fail-on error,warning "$deb" \
+    >"$scratch/lintian.log" 2>&1 || { cat "$scratch/lintian.log" >&2; fail "lintian"; }
+  if grep -E '^[EW]: ' "$scratch/lintian.log" >&2; then fail "lintian reports the lines above"; fi
+  control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
+  [ "$control" = "control md5sums " ] || fail "the package has more than control and md5sums: $control"
   mkdir "$scratch/x"
   dpkg-deb -x "$deb" "$scratch/x"
   for n in 0 41 78; do
     cmp -s "$src/wrd/$n.wrd" "$scratch/x/usr/share/velmora/wrd/$n.wrd" || fail "book $n differs"
   done
+  copyright=$scratch/x/usr/share/doc/velmora/copyright
+  head -n 1 "$copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+  grep -qx 'Files: usr/share/velmora/wrd/\*' "$copyright" || fail "the copyright file does not name the books"
+  [ "$(grep -c '^License: MIT$' "$copyright")" = 3 ] ||
+    fail "the copyright file does not give the program and the books the MIT licence"
+  grep -q ECDICT "$copyright" || fail "the copyright file does not name the books' source"
   rm -rf "$scratch"
   echo "PASS"
   exit 0
 fi
 
 [ "$mode" = install ] || fail "unknown mode $mode"
-need desktop-file-validate appstreamcli file xvfb-run xdotool
+need desktop-file-validate appstreamcli file xmllint xvfb-run xdotool
 prefix=$scratch/prefix
 echo "== cmake --install into a scratch prefix"
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
@@ -84,15 +109,26 @@ file -b "$prefix/bin/velmora" | grep -q '^ELF .* executable' || fail "bin/velmor
 for n in $(seq 0 78); do
   cmp -s "$src/wrd/$n.wrd" "$prefix/share/velmora/wrd/$n.wrd" || fail "book $n differs"
 done
-file -b "$prefix/share/icons/hicolor/32x32/apps/velmora.png" | grep -q '^PNG image data, 32 x 32,' ||
-  fail "the icon is not a 32 x 32 PNG"
+for size in $icon_sizes; do
+  icon=$prefix/share/icons/hicolor/${size}x$size/apps/velmora.png
+  file -b "$icon" | grep -q "^PNG image data, $size x $size," || fail "$icon is not a $size x $size PNG"
+done
+# The scalable icon is vector art: a square SVG of shapes, no embedded picture.
+svg=$prefix/share/icons/hicolor/scalable/apps/velmora.svg
+xmllint --noout "$svg" || fail "velmora.svg is not well-formed XML"
+[ "$(xmllint --xpath 'name(/*)' "$svg")" = svg ] || fail "velmora.svg is no SVG"
+[ "$(xmllint --xpath 'string(/*/@viewBox)' "$svg")" = "0 0 32 32" ] || fail "velmora.svg is not square"
+[ "$(xmllint --xpath 'count(//*[local-name()="image"])' "$svg")" = 0 ] ||
+  fail "velmora.svg embeds a picture"
+[ "$(xmllint --xpath 'count(//*[local-name()="rect" or local-name()="path"])' "$svg")" -ge 6 ] ||
+  fail "velmora.svg has too few shapes to be the icon"
 
 echo "== desktop entry and AppStream metadata"
 desktop=$prefix/share/applications/$app_id.desktop
-# Hints are fine: Game and Education are both main categories on purpose.
+# Not even a hint: one main category, so the program stands once in the menus.
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
-if echo "$out" | grep -Ev ': hint: ' | grep -q .; then fail "desktop-file-validate: $out"; fi
-for line in Exec=velmora Icon=velmora 'Categories=Game;Education;' Type=Application; do
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+for line in Exec=velmora Icon=velmora 'Categories=Education;Languages;' Type=Application; do
   grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
 done
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$app_id.metainfo.xml" ||

@@ -1,6 +1,7 @@
 // Draws the artwork of the Velmora window and writes it into the folder given on the command
 // line (the project's resources/): window and program icons, the banner gradient, the title and
-// the 20-frame toolbar strip, plus velmora.ico. The desktop entry is kept in desktop/.
+// the 20-frame toolbar strip, plus velmora.ico, and the desktop icons in icons/ (48 to 256 pixels
+// and a scalable SVG). The desktop entry is kept in desktop/.
 //
 // The output is committed; run this only to change the pictures:
 //   cmake -S tools/artwork -B build-art/artwork && cmake --build build-art/artwork --target artwork
@@ -154,6 +155,99 @@ QImage programIcon() {
                 img.setPixelColor(centre.left() + 1 + col, centre.top() + 3 + row,
                                   mix(Qt::black, QColor(200, 200, 200), col / 13.0));
     return img;
+}
+
+// The program icon for the desktop, at any size: the 32-pixel icon's bars, centre and letters as
+// rectangles with linear shading, in the 32-unit grid of programIcon(). The same shapes are
+// written as the scalable SVG and painted for the larger PNG sizes.
+struct Shape {
+    QRectF rect;
+    QPointF from, to; // where the shading starts and ends (pixel centres of the 32-pixel icon)
+    QColor first, last;
+};
+
+QList<Shape> programIconShapes() {
+    QList<Shape> shapes = {
+        {QRectF(1, 1, 23, 6), {1.5, 0}, {23.5, 0}, QColor(255, 0, 0), QColor(255, 196, 206)},
+        {QRectF(25, 1, 6, 23), {0, 1.5}, {0, 23.5}, QColor(246, 255, 0), QColor(255, 255, 196)},
+        {QRectF(8, 25, 23, 6), {8.5, 0}, {30.5, 0}, QColor(196, 255, 204), QColor(0, 255, 36)},
+        {QRectF(1, 8, 6, 23), {0, 8.5}, {0, 30.5}, QColor(196, 204, 255), QColor(18, 0, 255)},
+        {QRectF(8, 8, 16, 16), {}, {}, Qt::white, Qt::white},
+    };
+    // "VM", one rectangle per run of letter pixels in a row, shaded from black to light grey.
+    static const char *const letters[] = {
+        "##..##.##...##", "##..##.###.###", "##..##.#######", "##..##.##.#.##", "##..##.##...##",
+        "##..##.##...##", ".####..##...##", ".####..##...##", "..##...##...##", "..##...##...##",
+    };
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 14;) {
+            if (letters[row][col] != '#') {
+                ++col;
+                continue;
+            }
+            int end = col;
+            while (end < 14 && letters[row][end] == '#')
+                ++end;
+            shapes.append({QRectF(9 + col, 11 + row, end - col, 1), {9.5, 0}, {22.5, 0}, Qt::black,
+                           QColor(200, 200, 200)});
+            col = end;
+        }
+    return shapes;
+}
+
+QImage programIconAt(int size) {
+    QImage img = canvas(size, size, Qt::black);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    p.setPen(Qt::NoPen);
+    for (const Shape &s : programIconShapes()) {
+        QLinearGradient g(s.from, s.to);
+        g.setColorAt(0, s.first);
+        g.setColorAt(1, s.last);
+        p.fillRect(s.rect, s.first == s.last ? QBrush(s.first) : QBrush(g));
+    }
+    return img;
+}
+
+QString programIconSvg() {
+    QString defs, body;
+    int n = 0;
+    QString lettersId;
+    auto num = [](double v) { return QString::number(v, 'g', 6); };
+    for (const Shape &s : programIconShapes()) {
+        QString fill = s.first.name();
+        if (s.first != s.last) {
+            // The letters share one shading; each bar has its own.
+            const bool letter = s.rect.height() == 1;
+            if (!letter || lettersId.isEmpty()) {
+                const QString id = letter ? QStringLiteral("letters") : QStringLiteral("bar%1").arg(++n);
+                defs += QStringLiteral("    <linearGradient id=\"%1\" gradientUnits=\"userSpaceOnUse\" "
+                                       "x1=\"%2\" y1=\"%3\" x2=\"%4\" y2=\"%5\">\n"
+                                       "      <stop offset=\"0\" stop-color=\"%6\"/>\n"
+                                       "      <stop offset=\"1\" stop-color=\"%7\"/>\n"
+                                       "    </linearGradient>\n")
+                            .arg(id, num(s.from.x()), num(s.from.y()), num(s.to.x()), num(s.to.y()),
+                                 s.first.name(), s.last.name());
+                if (letter)
+                    lettersId = id;
+                fill = QStringLiteral("url(#%1)").arg(id);
+            } else {
+                fill = QStringLiteral("url(#%1)").arg(lettersId);
+            }
+        }
+        body += QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>\n")
+                    .arg(num(s.rect.x()), num(s.rect.y()), num(s.rect.width()),
+                         num(s.rect.height()), fill);
+    }
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
+                          "viewBox=\"0 0 32 32\">\n"
+                          "  <title>Velmora</title>\n"
+                          "  <defs>\n%1  </defs>\n"
+                          "  <rect x=\"0\" y=\"0\" width=\"32\" height=\"32\" fill=\"#000000\"/>\n"
+                          "%2</svg>\n")
+        .arg(defs, body);
 }
 
 // ---- banner --------------------------------------------------------------------------------
@@ -378,6 +472,11 @@ int main(int argc, char **argv) {
               save(title(), dir.filePath("title.png")) &&
               save(buttonStrip(), dir.filePath("buttons.png")) &&
               writeText(dir.filePath("resources.qrc"), QString::fromUtf8(kQrc));
+    // The desktop icons: 16 and 32 pixels are the window and program icons themselves.
+    ok = ok && dir.mkpath(QStringLiteral("icons")) &&
+         writeText(dir.filePath("icons/velmora.svg"), programIconSvg());
+    for (int size : {48, 64, 128, 256})
+        ok = ok && save(programIconAt(size), dir.filePath(QStringLiteral("icons/velmora-%1.png").arg(size)));
     // The .ico needs Qt's ico image plugin; without it the program icon PNG stands alone.
     if (ok && QImageWriter::supportedImageFormats().contains("ico")) {
         QImageWriter w(dir.filePath("velmora.ico"), "ico");
