@@ -1,5 +1,6 @@
 // The main program: application object, the window, the event loop and the halt sequence.
 #include "desktopvoice.h"
+#include "display.h"
 #include "error.h"
 #include "errorreport.h"
 #include "folders.h"
@@ -98,6 +99,8 @@ int main(int argc, char **argv) {
         QCoreApplication core(argc, argv);
         return commandLine();
     }
+    if (!checkDisplay())
+        return 1;
 
     VelmoraApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/programicon.png")));
