@@ -141,7 +141,10 @@ int main(int argc, char **argv) {
 
     const Folders where = folders();
     if (where.installed && !preparePlayerFolder(where.player)) {
-        showErrorReport(nullptr, VelmoraError::cannotCreate(where.player).text());
+        const QString text = VelmoraError::cannotCreateFolder(unmadeFolder(where.player)).text();
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        if (!quitEarly)
+            showErrorReport(nullptr, text);
         return 1;
     }
     // Two copies on one set of lists would overwrite each other's words at quit.

@@ -19,6 +19,10 @@ class VelmoraError : public std::runtime_error {
     static VelmoraError cannotCreate(const QString &path) {
         return VelmoraError(QStringLiteral("Cannot create file %1").arg(path));
     }
+    /// "Cannot create folder %s": a folder of the player's files that cannot be made
+    static VelmoraError cannotCreateFolder(const QString &path) {
+        return VelmoraError(QStringLiteral("Cannot create folder %1").arg(path));
+    }
     /// "List index out of bounds (%d)"
     static VelmoraError indexOutOfBounds(qint64 index) {
         return VelmoraError(QStringLiteral("List index out of bounds (%1)").arg(index));

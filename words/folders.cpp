@@ -24,3 +24,7 @@ bool preparePlayerFolder(const QString &player) {
     }
     return true;
 }
+
+QString unmadeFolder(const QString &player) {
+    return QFileInfo(player).isDir() ? player + QStringLiteral("/wrd") : player;
+}

@@ -18,3 +18,6 @@ Folders locateFolders(const QString &executableDir, const QString &playerData);
 /// Creates the player's folder and its wrd/ with empty lists where none exist. False when
 /// the folder cannot be made.
 bool preparePlayerFolder(const QString &player);
+
+/// The folder preparePlayerFolder() could not make: the player's folder, or its wrd/.
+QString unmadeFolder(const QString &player);
