@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Velmora needs, then configures and builds it into build/:
-# the program only, or with --tests the program and its tests.
+# Installs the Debian 12 packages Velmora needs, then configures (once) and builds it into
+# build/: the program only, or with --tests the program and its tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,36 +25,67 @@ for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+  root_commands() { # the two commands, as root runs them
+    echo "  apt-get update"
+    echo "  apt-get install --no-install-recommends ${missing[*]}"
+  }
   sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   echo "Velmora needs these Debian packages, which are not installed:"
   echo "${missing[*]}" | fold -s -w 96 | sed 's/ *$//; s/^/  /'
   echo "They are installed with:"
-  echo "  ${sudo[*]:+${sudo[*]} }apt-get update"
-  echo "  ${sudo[*]:+${sudo[*]} }apt-get install --no-install-recommends ${missing[*]}"
+  root_commands | sed "s/^  /  ${sudo[*]:+${sudo[*]} }/"
+  # apt-get's own figures, from the package lists it has now.
+  summary=$(LC_ALL=C apt-get install --print-uris -q --no-install-recommends "${missing[@]}" \
+              2>/dev/null || true)
+  download=$(sed -n 's/^Need to get \(.*\) of archives\.$/\1/p' <<<"$summary")
+  disk=$(sed -n 's/^After this operation, \(.*\) of additional disk space will be used\.$/\1/p' \
+           <<<"$summary")
+  if [ -n "$download" ] && [ -n "$disk" ]; then
+    echo "This downloads $download and takes $disk of disk space (apt-get's figures, before it"
+    echo "updates its package lists)."
+  else
+    echo "apt-get cannot tell the download size before it updates its package lists."
+  fi
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
       echo "error: installing packages needs root rights, and sudo is not installed." >&2
-      echo "Run the two commands above as root (without 'sudo'), then run this script again." >&2
+      echo "Run these commands as root, then run this script again:" >&2
+      root_commands >&2
       exit 1
     fi
     if ! sudo -n true 2>/dev/null; then
       if ! { : </dev/tty; } 2>/dev/null; then
         echo "error: installing packages needs root rights; sudo needs a password, and there is" >&2
-        echo "no terminal to ask for it. Run the two commands above as root, or this script in" >&2
-        echo "a terminal, then run this script again." >&2
+        echo "no terminal to ask for it. Run these commands as root, or this script in a" >&2
+        echo "terminal, then run this script again:" >&2
+        root_commands >&2
         exit 1
       fi
       echo "sudo asks for your password to install them."
     fi
+    if ! sudo -v; then
+      echo "error: sudo failed (a wrong password, or this user may not use sudo), so nothing" >&2
+      echo "was installed. Run these commands as root, then run this script again:" >&2
+      root_commands >&2
+      exit 1
+    fi
   fi
-  if ! "${sudo[@]}" apt-get update -q ||
-     ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+  if ! "${sudo[@]}" apt-get update -q; then
+    echo "error: apt-get update failed (see its message above); nothing was installed." >&2
+    exit 1
+  fi
+  if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
        apt-get install -y -q --no-install-recommends "${missing[@]}"; then
-    echo "error: installing the packages failed (see apt-get's message above)." >&2
+    echo "error: apt-get install failed (see its message above)." >&2
     exit 1
   fi
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING="$testing"
+# Configure once: a build folder that exists is only built, and the build itself configures
+# again when a CMakeLists.txt changed. A build with tests also serves the program alone.
+if ! [ -f build/CMakeFiles/cmake.check_cache ] ||
+   ! grep -qx "BUILD_TESTING:BOOL=\(ON\|$testing\)" build/CMakeCache.txt 2>/dev/null; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING="$testing"
+fi
 cmake --build build -j"$(nproc)"
