@@ -20,9 +20,14 @@ if [ "${1:-}" = "--tests" ]; then
              desktop-file-utils appstream dpkg-dev file lintian libxml2-utils)
 fi
 
+# One dpkg-query for all of them: a re-run should reach the build at once.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   root_commands() { # the two commands, as root runs them
@@ -88,4 +93,9 @@ if ! [ -f build/CMakeFiles/cmake.check_cache ] ||
    ! grep -qx "BUILD_TESTING:BOOL=\(ON\|$testing\)" build/CMakeCache.txt 2>/dev/null; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING="$testing"
 fi
-cmake --build build -j"$(nproc)"
+# The play command builds the program and its books only, even in a build folder with tests.
+if [ "$testing" = ON ]; then
+  cmake --build build -j"$(nproc)"
+else
+  cmake --build build -j"$(nproc)" --target velmora velmora_wrd
+fi

@@ -19,7 +19,16 @@ fake() { # name, body
 }
 fake id '[ "$1" = -u ] && echo "$FAKE_UID"'
 # Every package is installed but the two in FAKE_MISSING.
-fake dpkg-query 'for p in $FAKE_MISSING; do [ "$p" = "${!#}" ] && exit 1; done; echo -n "install ok installed"'
+fake dpkg-query '
+shift 2 # -W -f=FORMAT
+status=0
+for p; do
+  case " $FAKE_MISSING " in
+    *" $p "*) echo "dpkg-query: no packages found matching $p" >&2; status=1 ;;
+    *) echo "$p install ok installed" ;;
+  esac
+done
+exit $status'
 fake apt-get '
 if [ "$1" = install ] && [ "$2" = --print-uris ]; then
   [ "$FAKE_SIZES" = yes ] || exit 100
