@@ -43,7 +43,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   # apt-get's own figures, from the package lists it has now.
   summary=$(LC_ALL=C apt-get install --print-uris -q --no-install-recommends "${missing[@]}" \
               2>/dev/null || true)
-  download=$(sed -n 's/^Need to get \(.*\) of archives\.$/\1/p' <<<"$summary")
+  # "Need to get 119 MB/361 MB": the rest is in apt's cache already.
+  download=$(sed -n 's/^Need to get \([^/]*\)\(\/.*\)\? of archives\.$/\1/p' <<<"$summary")
   disk=$(sed -n 's/^After this operation, \(.*\) of additional disk space will be used\.$/\1/p' \
            <<<"$summary")
   if [ -n "$download" ] && [ -n "$disk" ]; then

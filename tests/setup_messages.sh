@@ -31,8 +31,11 @@ done
 exit $status'
 fake apt-get '
 if [ "$1" = install ] && [ "$2" = --print-uris ]; then
-  [ "$FAKE_SIZES" = yes ] || exit 100
-  echo "Need to get 284 MB of archives."
+  case $FAKE_SIZES in
+    yes) echo "Need to get 284 MB of archives." ;;
+    cached) echo "Need to get 119 MB/284 MB of archives." ;;
+    *) exit 100 ;;
+  esac
   echo "After this operation, 1,100 MB of additional disk space will be used."
   exit 0
 fi
@@ -99,6 +102,18 @@ They are installed with:
   apt-get update
   apt-get install --no-install-recommends cmake qt6-base-dev
 apt-get cannot tell the download size before it updates its package lists.
+apt-get update -q (uid 0)
+apt-get install -y -q --no-install-recommends cmake qt6-base-dev (uid 0)
+EOF
+
+case_ "root, some packages in apt's cache" 0 none no cached 0 0 <<'EOF'
+Velmora needs these Debian packages, which are not installed:
+  cmake qt6-base-dev
+They are installed with:
+  apt-get update
+  apt-get install --no-install-recommends cmake qt6-base-dev
+This downloads 119 MB and takes 1,100 MB of disk space (apt-get's figures, before it
+updates its package lists).
 apt-get update -q (uid 0)
 apt-get install -y -q --no-install-recommends cmake qt6-base-dev (uid 0)
 EOF
