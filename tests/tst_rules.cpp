@@ -1,6 +1,7 @@
 // The game's rules without a window: scoring, judging, what follows an answer, the landing, the
 // lists a judgement moves a word between, the stack, the record, the review minimum, the draw
 // of a round, the slide step and the window's position.
+#include "catchrow.h"
 #include "entry.h"
 #include "error.h"
 #include "game/field.h"
@@ -338,7 +339,8 @@ void TestRules::roundShowsFourDifferentMeanings() {
     RandomSource random(1);
     int rightColumns[columns] = {};
     for (int n = 0; n < 400; ++n) {
-        const Round round = drawRound(list, random, nullptr);
+        Round round;
+        CATCH_ROW(round = drawRound(list, random, nullptr));
         QCOMPARE(round.choices.count(), columns);
         QVERIFY(round.rightcol >= 0 && round.rightcol < columns);
         ++rightColumns[round.rightcol];

@@ -1,4 +1,5 @@
 // Word lists: the line rules of the files, byte-exact saves, find and remove, errors.
+#include "catchrow.h"
 #include "error.h"
 #include "gbk.h"
 #include "wordlist.h"
@@ -60,7 +61,7 @@ void TestWordList::loadsLines() {
     QTemporaryDir dir;
     WordList list;
     list.append("stale");
-    list.load(writeTemp(dir, bytes));
+    CATCH_ROW(list.load(writeTemp(dir, bytes)));
     QCOMPARE(contents(list), entries);
 }
 
@@ -81,8 +82,8 @@ void TestWordList::saveRoundTripIsByteExact() {
     QTemporaryDir dir;
     const QString path = writeTemp(dir, bytes);
     WordList list;
-    list.load(path);
-    list.save(path);
+    CATCH_ROW(list.load(path));
+    CATCH_ROW(list.save(path));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), saved);
