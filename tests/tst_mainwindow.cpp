@@ -397,7 +397,17 @@ void TestMainWindow::failedSettingsWriteIsReported() {
 void TestMainWindow::everyErrorFromAHandlerIsReported_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
+    // The program's errors say what and where; the window words them.
     QTest::addRow("the program's error") << 0 << QStringLiteral("Cannot open file x.wrd");
+    QTest::addRow("a file not created") << 3 << QStringLiteral("Cannot create file /p/err.wrd");
+    QTest::addRow("a position before the list")
+        << 4 << QStringLiteral("List index out of bounds (-1)");
+    QTest::addRow("a position past the list")
+        << 5 << QStringLiteral("List index out of bounds (7)");
+    QTest::addRow("a settings write") << 6 << QStringLiteral("Unable to write to /p/score.ini");
+    QTest::addRow("too few entries for a round")
+        << 7 << QString::fromUtf8("这个单词表里不同的单词不到四个，无法出题。");
+    QTest::addRow("an error with its own text") << 8 << QStringLiteral("own text");
     QTest::addRow("a standard exception") << 1 << QStringLiteral("bad thing");
     QTest::addRow("not a standard exception") << 2 << QStringLiteral("Unknown error");
 }
@@ -410,11 +420,26 @@ void TestMainWindow::everyErrorFromAHandlerIsReported() {
     TForm1 &f = *game;
     // The review button's refusal goes through the message seam, inside the handler.
     f.showMessage = [kind](const QString &) {
-        if (kind == 0)
+        switch (kind) {
+        case 0:
             throw VelmoraError::cannotOpen("x.wrd");
-        if (kind == 1)
+        case 1:
             throw std::runtime_error("bad thing");
-        throw 42;
+        case 3:
+            throw VelmoraError::cannotCreate("/p/err.wrd");
+        case 4:
+            throw VelmoraError::indexOutOfBounds(-1);
+        case 5:
+            throw VelmoraError::indexOutOfBounds(7);
+        case 6:
+            throw VelmoraError::unableToWrite("/p/score.ini");
+        case 7:
+            throw VelmoraError::tooFewEntries();
+        case 8:
+            throw VelmoraError(QStringLiteral("own text"));
+        default:
+            throw 42;
+        }
     };
     // Twice: the first error must not leave the handler depth behind, or the second would
     // escape the handler unreported.

@@ -382,7 +382,7 @@ void TestRules::brickRoundAsksTheBrickOnceInItsColumn() {
         try {
             round = drawRound(list, random, &brick);
         } catch (const VelmoraError &e) {
-            QFAIL(qPrintable(QStringLiteral("refused: ") + e.text()));
+            QFAIL(qPrintable(QStringLiteral("refused: ") + e.what()));
         }
         QCOMPARE(round.choices.count(), columns);
         QCOMPARE(round.choices.get(round.rightcol), brick);
@@ -422,7 +422,7 @@ void TestRules::listsWithoutAFairRoundAreRefused() {
         drawRound(list, random, brickEntry);
         QFAIL("the list gave a round");
     } catch (const VelmoraError &e) {
-        QCOMPARE(e.text(), QString::fromUtf8("这个单词表里不同的单词不到四个，无法出题。"));
+        QCOMPARE(e.kind(), VelmoraError::Kind::TooFewEntries);
     }
     QVERIFY2(random == untouched, "a refused round draws no random number");
 }

@@ -367,7 +367,8 @@ void TestScoreFile::unwritableFileReportsItsPath() {
         ScoreFile(path).writeInteger("GameSave", "Level", 2);
         QFAIL("write into a missing folder succeeded");
     } catch (const VelmoraError &e) {
-        QCOMPARE(e.text(), "Unable to write to " + path);
+        QCOMPARE(e.kind(), VelmoraError::Kind::UnableToWrite);
+        QCOMPARE(e.file(), path);
     }
 }
 
