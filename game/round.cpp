@@ -40,10 +40,6 @@ int randomBelow(RandomSource &random, int n) {
     return std::uniform_int_distribution<int>(0, n - 1)(random);
 }
 
-QString tooFewEntriesText() {
-    return QString::fromUtf8("这个单词表里不同的单词不到四个，无法出题。");
-}
-
 bool canDrawRound(const WordList &list, const QByteArray *brickEntry) {
     // A brick round takes one of its four entries from the brick.
     return hasDistinct(list, brickEntry ? columns - 1 : columns, brickEntry);
@@ -51,7 +47,7 @@ bool canDrawRound(const WordList &list, const QByteArray *brickEntry) {
 
 Round drawRound(const WordList &list, RandomSource &random, const QByteArray *brickEntry) {
     if (!canDrawRound(list, brickEntry))
-        throw VelmoraError(tooFewEntriesText());
+        throw VelmoraError::tooFewEntries();
     Round round;
     round.rightcol = randomBelow(random, columns);
     WordList &choices = round.choices;

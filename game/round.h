@@ -24,16 +24,13 @@ struct Round {
     WordList choices;
 };
 
-/// The refusal of a list that cannot give a fair round.
-QString tooFewEntriesText();
-
 /// Whether `list` can give a round: four entries with different meanings, or three besides
 /// `brickEntry` (if given) that differ from it and from each other in entry and in meaning.
 bool canDrawRound(const WordList &list, const QByteArray *brickEntry);
 
 /// Draws a round from `list`: the answer's column first, then column by column an entry that
 /// is not yet shown, is not the brick's entry and has a meaning not yet shown; `brickEntry`
-/// (if given) stands in the answer's column. Throws tooFewEntriesText() as a VelmoraError,
+/// (if given) stands in the answer's column. Throws VelmoraError::tooFewEntries(),
 /// drawing nothing, when canDrawRound is false.
 Round drawRound(const WordList &list, RandomSource &random, const QByteArray *brickEntry);
 

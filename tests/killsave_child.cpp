@@ -1,5 +1,6 @@
-// Saves two large word lists alternately to one path, forever, until it is killed.
-//   killsave_child loop <path>   report "R" on stdout once the lists are built, then save,
+// Saves two word lists of about a megabyte alternately to one path, forever, until it is killed.
+//   killsave_child loop <path>   report "R" on stdout once the lists are built (a few
+//                                milliseconds: the child is cheap to start many times), then save,
 //                                reporting "a" or "b" after each save of list A or B
 //   killsave_child a|b <path>    save list A or B once and exit (the expected file bytes)
 #include "error.h"
@@ -28,8 +29,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[2]);
-    const WordList a = makeList(200000, "alpha", "first list, entry ");
-    const WordList b = makeList(150000, "beta", "the second list's entry number ");
+    const WordList a = makeList(20000, "alpha", "first list, entry ");
+    const WordList b = makeList(15000, "beta", "the second list's entry number ");
     try {
         if (std::strcmp(argv[1], "a") == 0) {
             a.save(path);

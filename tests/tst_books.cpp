@@ -1,6 +1,7 @@
 // The shipped books: every file in wrd/ is strict GBK with CR LF lines, holds well-formed,
 // distinct entries with meanings that fit the answer box, and plays through the program's loader.
 #include "booktable.h"
+#include "catchrow.h"
 #include "entry.h"
 #include "gbk.h"
 #include "wordlist.h"
@@ -95,7 +96,11 @@ const Series series[] = {
 /// The words of a book as loaded by the program.
 QList<QByteArray> wordsOf(int index) {
     WordList list;
-    list.load(bookPath(index));
+    try {
+        list.load(bookPath(index));
+    } catch (...) {
+        failRowForCurrentException(__FILE__, __LINE__);
+    }
     QList<QByteArray> words;
     for (int i = 0; i < list.count(); ++i)
         words << entryword(list.get(i));
@@ -105,7 +110,11 @@ QList<QByteArray> wordsOf(int index) {
 /// The meanings of a book as loaded by the program, with their words.
 QList<QPair<QByteArray, QByteArray>> entriesOf(int index) {
     WordList list;
-    list.load(bookPath(index));
+    try {
+        list.load(bookPath(index));
+    } catch (...) {
+        failRowForCurrentException(__FILE__, __LINE__);
+    }
     QList<QPair<QByteArray, QByteArray>> out;
     for (int i = 0; i < list.count(); ++i)
         out.append({entryword(list.get(i)), entrymeaning(list.get(i))});
@@ -210,7 +219,7 @@ void TestBooks::bookPlaysThroughTheLoader_data() {
 void TestBooks::bookPlaysThroughTheLoader() {
     QFETCH(int, index);
     WordList list;
-    list.load(bookPath(index));
+    CATCH_ROW(list.load(bookPath(index)));
     QVERIFY(list.count() >= minEntries);
     // A round needs four different entries: the word's own meaning and three others.
     QList<QByteArray> distinct;

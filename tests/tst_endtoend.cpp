@@ -3,6 +3,7 @@
 #include "booktable.h"
 #include "formfixture.h"
 #include "game/brick.h"
+#include "intervaltimer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,7 +12,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 
 class TestEndToEnd : public QObject {
     Q_OBJECT
@@ -34,6 +37,9 @@ void checkStatistics(TForm1 &f) {
     QCOMPARE(f.Label10->text(), stat("刚刚做对的单词数：%1个", f.rightcount));
 }
 
+// Milliseconds from Down to the judgement, for each landing.
+QList<qint64> dropTimes;
+
 // Steers the falling word with keys on the focused control, drops it with Down and waits
 // until it has landed and been judged.
 void land(TForm1 &f, Answer answer) {
@@ -49,8 +55,11 @@ void land(TForm1 &f, Answer answer) {
     while (f.wordcol > column)
         QTest::keyClick(keys, Qt::Key_Left);
     const int done = f.donecount, right = f.rightcount;
+    QElapsedTimer drop;
+    drop.start();
     QTest::keyClick(keys, Qt::Key_Down);
-    QTRY_COMPARE_WITH_TIMEOUT(f.donecount, done + 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.donecount, done + 1, 10000);
+    dropTimes << drop.elapsed();
     QCOMPARE(f.rightcount, right + (answer == Answer::Right ? 1 : 0));
     QCOMPARE(f.errwords.find(asked) >= 0, answer != Answer::Right);
     QCOMPARE(f.rightwords.find(asked) >= 0, answer == Answer::Right);
@@ -76,6 +85,7 @@ QByteArray fileBytes(const WordList &list) {
 void TestEndToEnd::aWholeGame() {
     QElapsedTimer clock;
     clock.start();
+    dropTimes.clear();
     QApplication::setQuitOnLastWindowClosed(false);
     ProgramFolder folder;
     folder.write("wrd/1.wrd", bookBytes(30));
@@ -121,9 +131,9 @@ void TestEndToEnd::aWholeGame() {
     QCOMPARE(f.Label21->text(), QString::fromUtf8("打破纪录!"));
     QCOMPARE(f.Edit3->text(), QStringLiteral("580"));
     QCOMPARE(folder.read("score.ini"), QByteArray("[GameSave]\r\nScore1=580\r\n"));
-    QTRY_COMPARE_WITH_TIMEOUT(f.Panel10->y(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Panel10->y(), 1, 10000);
     QTest::mouseClick(f.Button3, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(f.Panel10->y(), -434, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Panel10->y(), -434, 10000);
     QVERIFY(!f.Timer4->isEnabled());
 
     // Restart.
@@ -144,18 +154,24 @@ void TestEndToEnd::aWholeGame() {
         QTest::keyClick(f.focusWidget(), Qt::Key_Right);
     QTest::keyClick(f.focusWidget(), Qt::Key_Down);
     const int top = f.wordlabel->y(), done = f.donecount;
-    QTest::qWait(200); // a running drop would pass about a dozen rows in this time
+    {
+        // A timer at the drop's pace ticks a dozen times: a running drop would pass as many rows.
+        IntervalTimer pace(1);
+        QSignalSpy paceTicks(&pace, &IntervalTimer::timeout);
+        pace.setEnabled(true);
+        QTRY_VERIFY_WITH_TIMEOUT(paceTicks.count() >= 12, 10000);
+    }
     QCOMPARE(f.wordlabel->y(), top);
     QTest::mouseClick(f.Image22, Qt::LeftButton);
     QCOMPARE(f.Image22->toolTip(), QString::fromUtf8("暂停"));
-    QTRY_COMPARE_WITH_TIMEOUT(f.donecount, done + 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.donecount, done + 1, 10000);
     QCOMPARE(f.score, 100);
     checkStatistics(f);
 
     // Settings: the fall stops; level 3 and book 1 are chosen; OK restarts at the new pace.
     QTest::mouseClick(f.Image27, Qt::LeftButton);
     QVERIFY(!f.Timer1->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(f.Panel8->y(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Panel8->y(), 1, 10000);
     f.ComboBox1->setFocus();
     QTest::keyClick(f.ComboBox1, Qt::Key_3, Qt::NoModifier);
     QCOMPARE(f.ComboBox1->currentText(), QString::fromUtf8("3级"));
@@ -167,7 +183,7 @@ void TestEndToEnd::aWholeGame() {
     QCOMPARE(f.Label4->text(), bookTitle(1));
     QCOMPARE(f.Edit3->text(), QStringLiteral("580"));
     QTest::mouseClick(f.Button1, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(f.Panel8->y(), -434, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Panel8->y(), -434, 10000);
     QCOMPARE(f.score, 0);
     QCOMPARE(f.Timer1->interval(), 480);
     QVERIFY(f.Timer1->isEnabled());
@@ -179,10 +195,10 @@ void TestEndToEnd::aWholeGame() {
 
     // About, while the word keeps falling.
     QTest::mouseClick(f.Image28, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(f.Panel9->y(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Panel9->y(), 1, 10000);
     QVERIFY(f.Timer1->isEnabled());
     QTest::mouseClick(f.Button2, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(f.Panel9->y(), -434, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Panel9->y(), -434, 10000);
     QCOMPARE(f.focusWidget(), static_cast<QWidget *>(f.Button2));
 
     // The review list: every round draws from a copy of the wrong words.
@@ -207,9 +223,13 @@ void TestEndToEnd::aWholeGame() {
     QCOMPARE(folder.read("wrd/err.wrd"), err);
     QCOMPARE(folder.read("wrd/right.wrd"), right);
     QCOMPARE(game.errors, QStringList());
-    const qint64 ms = clock.elapsed();
-    qInfo("whole game: %lld ms", ms);
-    QVERIFY2(ms < 30000, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
+    // The drops ran at the timer's pace: half of them took at most 15 rows at 50 ms a row,
+    // however the machine delayed a few.
+    std::sort(dropTimes.begin(), dropTimes.end());
+    const qint64 median = dropTimes.at(dropTimes.size() / 2);
+    qInfo("whole game: %lld ms; %lld drops, median %lld ms", clock.elapsed(),
+          qint64(dropTimes.size()), median);
+    QVERIFY2(median <= 15 * 50, qPrintable(QStringLiteral("median drop %1 ms").arg(median)));
 }
 
 QTEST_MAIN(TestEndToEnd)

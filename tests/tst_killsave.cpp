@@ -1,6 +1,7 @@
 // A save killed at any instant leaves the whole old list or the whole new one, never a part.
-// A child process saves two large lists alternately to one path; it is killed with SIGKILL at
-// random instants, and the file is checked after each kill.
+// A child process saves two lists alternately to one path; it is killed with SIGKILL at instants
+// spread evenly over two cycles of saves (each kill at a random point of its own share), so the
+// kills fall in every phase of a save and between saves; the file is checked after each kill.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,8 +47,8 @@ void TestKillSave::killedSaveLeavesAWholeList() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray a = referenceBytes(dir, "a"), b = referenceBytes(dir, "b");
-    QVERIFY(a.endsWith("[M]first list, entry 199999\r\n"));
-    QVERIFY(b.endsWith("[M]the second list's entry number 149999\r\n"));
+    QVERIFY(a.endsWith("[M]first list, entry 19999\r\n"));
+    QVERIFY(b.endsWith("[M]the second list's entry number 14999\r\n"));
     QVERIFY(a.size() != b.size());
 
     // One save of each list, timed: the kills spread over two such cycles, so they land in
@@ -75,10 +76,11 @@ void TestKillSave::killedSaveLeavesAWholeList() {
     QVERIFY(work.mkpath("."));
     const QString path = work.filePath("list.wrd");
     std::mt19937 random(20240607);
+    const int kills = 200;
     int sawA = 0, sawB = 0, sawNone = 0, leftovers = 0;
     QElapsedTimer clock;
     clock.start();
-    for (int run = 0; run < 200; ++run) {
+    for (int run = 0; run < kills; ++run) {
         QProcess child;
         child.setProcessEnvironment(childEnvironment());
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -86,7 +88,9 @@ void TestKillSave::killedSaveLeavesAWholeList() {
         QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
         // Ready once both lists are built; then somewhere in the first two cycles of saves.
         QVERIFY2(child.waitForReadyRead(30000), "the child never reported ready");
-        ::usleep(useconds_t(std::uniform_int_distribution<int>(0, window)(random)));
+        // Run r is killed in the r-th of `kills` equal shares of the window.
+        const int share = window / kills;
+        ::usleep(useconds_t(run * share + std::uniform_int_distribution<int>(0, share)(random)));
         QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -112,9 +116,9 @@ void TestKillSave::killedSaveLeavesAWholeList() {
             if (name != QLatin1String("list.wrd") && work.remove(name))
                 ++leftovers;
     }
-    qInfo("one cycle of saves %lld ms; 200 kills within %d ms of ready in %lld ms: list A %d, "
+    qInfo("one cycle of saves %lld ms; %d kills within %d ms of ready in %lld ms: list A %d, "
           "list B %d, no file yet %d, temporary files left %d",
-          cycle, window / 1000, clock.elapsed(), sawA, sawB, sawNone, leftovers);
+          cycle, kills, window / 1000, clock.elapsed(), sawA, sawB, sawNone, leftovers);
     // The kills landed among the saves: both lists were seen whole.
     QVERIFY(sawA > 0 && sawB > 0);
 }

@@ -2,6 +2,7 @@
 #include "booktable.h"
 #include "error.h"
 #include "formfixture.h"
+#include "intervaltimer.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -10,7 +11,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -28,6 +31,7 @@ class TestMainWindow : public QObject {
     void slideIsSeenAsMotion();
     void levelChoiceWritesAndTakesEffect();
     void bookChoiceReadsRecordWritesAndLoads();
+    void failedSettingsWriteIsReported_data();
     void failedSettingsWriteIsReported();
     void everyErrorFromAHandlerIsReported_data();
     void everyErrorFromAHandlerIsReported();
@@ -275,12 +279,27 @@ void TestMainWindow::slideIsSeenAsMotion() {
     ProgramFolder folder;
     Game game(folder);
     QElapsedTimer clock;
+    QList<qint64> ticks;
+    QObject::connect(game->Timer4, &IntervalTimer::timeout, game.form.get(),
+                     [&] { ticks << clock.elapsed(); });
     clock.start();
     game->Image28Click();
-    QTRY_VERIFY_WITH_TIMEOUT(!game->Timer4->isEnabled(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!game->Timer4->isEnabled(), 10000);
     const qint64 ms = clock.elapsed();
     QCOMPARE(game->Panel9->y(), 1);
-    QVERIFY2(ms >= 290 && ms <= 1500, qPrintable(QStringLiteral("slide took %1 ms").arg(ms)));
+    // Long enough to be seen, and at the timer's pace: most steps come about 15 ms apart,
+    // whatever delays a busy machine adds to a few of them.
+    QVERIFY2(ms >= 290, qPrintable(QStringLiteral("slide took %1 ms").arg(ms)));
+    QVERIFY(ticks.size() >= 29);
+    QList<qint64> steps;
+    for (int i = 1; i < ticks.size(); ++i)
+        steps << ticks[i] - ticks[i - 1];
+    std::sort(steps.begin(), steps.end());
+    const qint64 median = steps.at(steps.size() / 2);
+    QVERIFY2(median <= 50, qPrintable(QStringLiteral("%1 steps in %2 ms, median %3 ms")
+                                          .arg(ticks.size())
+                                          .arg(ms)
+                                          .arg(median)));
 }
 
 void TestMainWindow::levelChoiceWritesAndTakesEffect() {
@@ -324,22 +343,71 @@ void TestMainWindow::bookChoiceReadsRecordWritesAndLoads() {
     QCOMPARE(game.errors, QStringList{"Cannot open file " + folder.path("wrd/40.wrd")});
 }
 
+void TestMainWindow::failedSettingsWriteIsReported_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addRow("level choice") << "level";
+    QTest::addRow("book choice") << "book";
+    QTest::addRow("record at game over") << "record";
+}
+
 void TestMainWindow::failedSettingsWriteIsReported() {
+    // Each write of score.ini that fails is reported, and the handler stops at the write.
+    QFETCH(QString, step);
     ProgramFolder folder;
     QDir(folder.dir.path()).mkpath("score.ini"); // cannot be written
+    folder.write("wrd/1.wrd", bookBytes(20, "one"));
+    folder.write("wrd/12.wrd", bookBytes(5, "twelve"));
     Game game(folder);
     TForm1 &f = *game;
-    f.ComboBox1->setCurrentIndex(6);
-    f.ComboBox1Change();
-    QCOMPARE(game.errors, QStringList{"Unable to write to " + folder.path("score.ini")});
-    QCOMPARE(f.level, 7);
-    QCOMPARE(f.Timer1->interval(), 600); // the handler stopped before the interval
+    const QStringList refused{"Unable to write to " + folder.path("score.ini")};
+    if (step == "level") {
+        f.ComboBox1->setCurrentIndex(6);
+        f.ComboBox1Change();
+        QCOMPARE(game.errors, refused);
+        QCOMPARE(f.level, 7);
+        QCOMPARE(f.Timer1->interval(), 600); // the handler stopped before the interval
+    } else if (step == "book") {
+        f.combobox2->setCurrentRow(12); // the list's change calls ComboBox2Change
+        QCOMPARE(game.errors, refused);
+        QCOMPARE(f.bookindex, 12);
+        QCOMPARE(f.Label4->text(), bookTitle(12));
+        QCOMPARE(f.bookpath, folder.path("wrd/12.wrd"));
+        QCOMPARE(f.Edit3->text(), QStringLiteral("0"));
+        QCOMPARE(f.bookwords.count(), 0); // the handler stopped before the load
+    } else {
+        f.Image21Click();
+        for (int i = 0; i < 9; ++i)
+            game.answerWrong();
+        const QString done = f.Label9->text(), caption = f.Label21->text();
+        f.score = 1500;
+        game.answerWrong();
+        QCOMPARE(game.errors, refused);
+        QCOMPARE(f.bricks, 10);
+        QVERIFY(!f.Timer1->isEnabled());
+        QCOMPARE(f.Edit3->text(), QStringLiteral("1500")); // shown before the write
+        QCOMPARE(f.bestscore, 0);
+        QCOMPARE(f.Label21->text(), caption);
+        QVERIFY(!f.Timer4->isEnabled()); // the game-over panel stays out of view
+        QCOMPARE(f.Panel10->y(), -434);
+        QCOMPARE(f.donecount, 10);
+        QCOMPARE(f.Label9->text(), done); // the statistics wait for the next judgement
+    }
 }
 
 void TestMainWindow::everyErrorFromAHandlerIsReported_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
+    // The program's errors say what and where; the window words them.
     QTest::addRow("the program's error") << 0 << QStringLiteral("Cannot open file x.wrd");
+    QTest::addRow("a file not created") << 3 << QStringLiteral("Cannot create file /p/err.wrd");
+    QTest::addRow("a position before the list")
+        << 4 << QStringLiteral("List index out of bounds (-1)");
+    QTest::addRow("a position past the list")
+        << 5 << QStringLiteral("List index out of bounds (7)");
+    QTest::addRow("a settings write") << 6 << QStringLiteral("Unable to write to /p/score.ini");
+    QTest::addRow("too few entries for a round")
+        << 7 << QString::fromUtf8("这个单词表里不同的单词不到四个，无法出题。");
+    QTest::addRow("an error with its own text") << 8 << QStringLiteral("own text");
     QTest::addRow("a standard exception") << 1 << QStringLiteral("bad thing");
     QTest::addRow("not a standard exception") << 2 << QStringLiteral("Unknown error");
 }
@@ -352,11 +420,26 @@ void TestMainWindow::everyErrorFromAHandlerIsReported() {
     TForm1 &f = *game;
     // The review button's refusal goes through the message seam, inside the handler.
     f.showMessage = [kind](const QString &) {
-        if (kind == 0)
+        switch (kind) {
+        case 0:
             throw VelmoraError::cannotOpen("x.wrd");
-        if (kind == 1)
+        case 1:
             throw std::runtime_error("bad thing");
-        throw 42;
+        case 3:
+            throw VelmoraError::cannotCreate("/p/err.wrd");
+        case 4:
+            throw VelmoraError::indexOutOfBounds(-1);
+        case 5:
+            throw VelmoraError::indexOutOfBounds(7);
+        case 6:
+            throw VelmoraError::unableToWrite("/p/score.ini");
+        case 7:
+            throw VelmoraError::tooFewEntries();
+        case 8:
+            throw VelmoraError(QStringLiteral("own text"));
+        default:
+            throw 42;
+        }
     };
     // Twice: the first error must not leave the handler depth behind, or the second would
     // escape the handler unreported.
@@ -369,7 +452,12 @@ void TestMainWindow::idleWindowRunsNoTimer() {
     ProgramFolder folder;
     Game game(folder);
     game->show();
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowExposed(game.form.get()));
+    // A few ticks of a timer of our own: the window's timers had as long to start.
+    IntervalTimer reference(20);
+    QSignalSpy referenceTicks(&reference, &IntervalTimer::timeout);
+    reference.setEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(referenceTicks.count() >= 3, 10000);
     QCOMPARE(timersOn(*game), QStringList());
     QCOMPARE(game->focusWidget(), static_cast<QWidget *>(game->Edit4));
 }

@@ -2,13 +2,16 @@
 #include "brick.h"
 #include "entry.h"
 #include "formfixture.h"
+#include "intervaltimer.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 
 class TestPlay : public QObject {
     Q_OBJECT
@@ -25,6 +28,10 @@ class TestPlay : public QObject {
     void keysSteerTheWord();
     void keysReachTheGameThroughTheFocusedControl();
     void downDropsAtTheFastPace();
+    void playReportsFollowTheGame_data();
+    void playReportsFollowTheGame();
+    void everyLevelFallsAtItsInterval_data();
+    void everyLevelFallsAtItsInterval();
     void clueBlinksAndMakesTheAnswerWrong();
     void scoringGrowsWithTheCombo_data();
     void scoringGrowsWithTheCombo();
@@ -49,6 +56,38 @@ static void startBook(Game &game, ProgramFolder &folder, int n = 20) {
     folder.write("wrd/1.wrd", bookBytes(n));
     game->Image21Click();
 }
+
+// Writes down every play report in a short form, with the entry each one names.
+struct PlayRecorder : play::Listener {
+    QStringList shapes;
+    QList<QByteArray> entries, chosen;
+    void gameStarted(const play::GameStarted &g) override {
+        add(QStringLiteral("game %1 %2 level %3")
+                .arg(g.source == play::Source::Book ? "book" : "review")
+                .arg(g.bookindex)
+                .arg(g.level));
+    }
+    void roundStarted(const play::RoundStarted &r) override {
+        add(r.brickRound ? "round brick" : "round", r.entry);
+    }
+    void judged(const play::Judged &j) override {
+        add(QStringLiteral("judged %1%2 level %3")
+                .arg(j.right ? "right" : "wrong", j.clueused ? " clue" : "")
+                .arg(j.level),
+            j.entry, j.chosenMeaning);
+    }
+    void gameEnded(const play::GameEnded &e) override {
+        add(QStringLiteral("ended %1 %2%3")
+                .arg(e.score)
+                .arg(e.bricks)
+                .arg(e.recordBroken ? " record" : ""));
+    }
+    void add(const QString &shape, const QByteArray &entry = {}, const QByteArray &meaning = {}) {
+        shapes << shape;
+        entries << entry;
+        chosen << meaning;
+    }
+};
 
 static QByteArray shownWord(TForm1 &f) {
     return toGbk(f.wordlabel->text());
@@ -243,15 +282,151 @@ void TestPlay::downDropsAtTheFastPace() {
     TForm1 &f = *game;
     const int before = f.donecount;
     QElapsedTimer clock;
+    QList<qint64> ticks;
+    QObject::connect(f.Timer1, &IntervalTimer::timeout, &f, [&] { ticks << clock.elapsed(); });
     clock.start();
     f.FormKeyDown(Qt::Key_Down);
     QCOMPARE(f.Timer1->interval(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(f.donecount, before + 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.donecount, before + 1, 10000);
     const qint64 ms = clock.elapsed();
-    // 15 rows at about 15 ms a row: a visible drop, far faster than 15 x 600 ms.
-    QVERIFY2(ms >= 15 * 10 && ms < 1500, qPrintable(QStringLiteral("drop took %1 ms").arg(ms)));
+    // 15 rows at about 15 ms a row: a visible drop, far faster than 15 x 600 ms. Most rows
+    // come at the timer's pace, whatever delays a busy machine adds to a few of them.
+    QCOMPARE(ticks.size(), 15);
+    QList<qint64> rowsApart{ticks[0]};
+    for (int i = 1; i < ticks.size(); ++i)
+        rowsApart << ticks[i] - ticks[i - 1];
+    std::sort(rowsApart.begin(), rowsApart.end());
+    const qint64 median = rowsApart.at(rowsApart.size() / 2);
+    QVERIFY2(ms >= 15 * 10 && median <= 600 / 6,
+             qPrintable(QStringLiteral("drop took %1 ms, median row %2 ms").arg(ms).arg(median)));
     QCOMPARE(f.Timer1->interval(), 600); // the next word falls at the level's pace
     QVERIFY(f.Timer1->isEnabled());
+}
+
+void TestPlay::playReportsFollowTheGame_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("reports");
+    const QString game = "game book 1 level 1", review = "game review 1 level 1";
+    QTest::addRow("a right answer") << QStringList{"new", "right"}
+                                    << QStringList{game, "round", "judged right level 1", "round"};
+    QTest::addRow("a wrong answer, then the right column after the clue")
+        << QStringList{"new", "wrong", "clue"}
+        << QStringList{
+               game,   "round", "judged wrong level 1", "round", "judged wrong clue level 1",
+               "round"};
+    QTest::addRow("a brick round")
+        << QStringList{"new", "wrong", "right", "right", "right", "right"}
+        << QStringList{game,
+                       "round",
+                       "judged wrong level 1",
+                       "round",
+                       "judged right level 1",
+                       "round",
+                       "judged right level 1",
+                       "round",
+                       "judged right level 1",
+                       "round brick",
+                       "judged right level 1",
+                       "round"};
+    QStringList tenWrong{"new"}, tenWrongReports{game, "round"};
+    for (int i = 1; i <= 10; ++i) {
+        tenWrong << "wrong";
+        tenWrongReports << "judged wrong level 1" << (i < 10 ? "round" : "ended 0 10");
+    }
+    QTest::addRow("game over without a record") << tenWrong << tenWrongReports;
+    QStringList record = tenWrong, recordReports = tenWrongReports;
+    record.insert(10, "score 1500");
+    recordReports.last() = "ended 1500 10 record";
+    QTest::addRow("game over with a record") << record << recordReports;
+    QTest::addRow("a review game") << QStringList{"review", "right"}
+                                   << QStringList{review, "round", "judged right level 1", "round"};
+    QTest::addRow("a restart in a round, and a new game over a full stack")
+        << (QStringList{"new", "restart"} + tenWrong.mid(1) + QStringList{"new", "right"})
+        << (QStringList{game, "round", game} + tenWrongReports.mid(1) +
+            QStringList{game, "round", "judged right level 1", "round"});
+}
+
+void TestPlay::playReportsFollowTheGame() {
+    // The reports say what happened, once each, in order; a judgement names the word of the
+    // round before it and the meaning it landed on; a brick round asks the bottom brick's word.
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, reports);
+    ProgramFolder folder;
+    folder.write("wrd/1.wrd", bookBytes(20));
+    folder.write("wrd/err.wrd", bookBytes(6, "review"));
+    Game game(folder);
+    TForm1 &f = *game;
+    PlayRecorder recorder;
+    f.setPlayListener(&recorder);
+    for (const QString &step : steps) {
+        if (step == "new")
+            f.Image21Click();
+        else if (step == "review")
+            f.Image24Click();
+        else if (step == "restart")
+            f.Image23Click();
+        else if (step == "right")
+            game.answerRight();
+        else if (step == "wrong")
+            game.answerWrong();
+        else if (step == "clue") {
+            f.FormKeyDown(Qt::Key_Up);
+            game.answerRight();
+        } else if (step == "score 1500")
+            f.score = 1500;
+    }
+    f.setPlayListener(nullptr);
+    QCOMPARE(game.errors, QStringList());
+    QCOMPARE(recorder.shapes, reports);
+    QByteArray asked;
+    QList<QByteArray> bricks;
+    for (int i = 0; i < recorder.shapes.size(); ++i) {
+        const QString &shape = recorder.shapes[i];
+        const QByteArray &entry = recorder.entries[i];
+        if (shape.startsWith("game")) {
+            bricks.clear(); // every game in these rows starts on an empty stack or restarts
+        } else if (shape.startsWith("round")) {
+            QVERIFY(!entry.isEmpty());
+            if (shape == "round brick")
+                QCOMPARE(entry, bricks.takeFirst());
+            asked = entry;
+        } else if (shape.startsWith("judged")) {
+            QCOMPARE(entry, asked);
+            const bool overTheWord = shape.startsWith("judged right") || shape.contains("clue");
+            QCOMPARE(recorder.chosen[i] == entrymeaning(asked), overTheWord);
+            if (shape.startsWith("judged wrong"))
+                bricks << entry;
+        }
+    }
+}
+
+void TestPlay::everyLevelFallsAtItsInterval_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("interval");
+    const int intervals[] = {600, 540, 480, 420, 360, 300, 240, 180, 120};
+    for (int level = 1; level <= 9; ++level)
+        QTest::addRow("level %d", level) << level << intervals[level - 1];
+}
+
+void TestPlay::everyLevelFallsAtItsInterval() {
+    // The level chosen sets the pace at once, at each round start and after a drop's landing.
+    QFETCH(int, level);
+    QFETCH(int, interval);
+    ProgramFolder folder;
+    Game game(folder);
+    TForm1 &f = *game;
+    f.ComboBox1->setCurrentIndex(level - 1);
+    f.ComboBox1Change();
+    QCOMPARE(f.Timer1->interval(), interval);
+    startBook(game, folder);
+    QCOMPARE(f.Timer1->interval(), interval);
+    f.FormKeyDown(Qt::Key_Down);
+    QCOMPARE(f.Timer1->interval(), 1);
+    const int done = f.donecount;
+    QCOMPARE(game.fallToLanding(), 15);
+    QCOMPARE(f.donecount, done + 1);
+    QCOMPARE(f.Timer1->interval(), interval);
+    QCOMPARE(game.errors, QStringList());
 }
 
 void TestPlay::clueBlinksAndMakesTheAnswerWrong() {

@@ -1,7 +1,10 @@
-// The game's rules without a window: scoring, judging, what follows an answer, the draw of a
-// round, the slide step and the window's position.
+// The game's rules without a window: scoring, judging, what follows an answer, the landing, the
+// lists a judgement moves a word between, the stack, the record, the review minimum, the draw
+// of a round, the slide step and the window's position.
+#include "catchrow.h"
 #include "entry.h"
 #include "error.h"
+#include "game/field.h"
 #include "game/round.h"
 #include "game/rules.h"
 
@@ -48,6 +51,16 @@ class TestRules : public QObject {
     void whatFollowsARightAnswer();
     void stackFullAtMaxBricks_data();
     void stackFullAtMaxBricks();
+    void wordLandsOnTheBarsRow_data();
+    void wordLandsOnTheBarsRow();
+    void judgementMovesTheWordBetweenTheLists_data();
+    void judgementMovesTheWordBetweenTheLists();
+    void takingTheBottomBrickMovesTheStackDown_data();
+    void takingTheBottomBrickMovesTheStackDown();
+    void recordIsBrokenOnlyAboveTheBest_data();
+    void recordIsBrokenOnlyAboveTheBest();
+    void reviewNeedsAWordForEachColumn_data();
+    void reviewNeedsAWordForEachColumn();
     void levelsAndTheFallInterval_data();
     void levelsAndTheFallInterval();
     void steeringStaysOnTheBar_data();
@@ -147,15 +160,135 @@ void TestRules::stackFullAtMaxBricks() {
     QFETCH(int, bricks);
     QFETCH(bool, full);
     QCOMPARE(stackFull(bricks, maxBricks), full);
+    QCOMPARE(newGameRestarts(bricks, maxBricks), full); // a new game over it restarts
+}
+
+void TestRules::wordLandsOnTheBarsRow_data() {
+    QTest::addColumn<int>("wordrow");
+    QTest::addColumn<int>("bricks");
+    QTest::addColumn<bool>("landed");
+    QTest::addRow("row 15 on an empty stack") << 15 << 0 << true;
+    QTest::addRow("row 14 on an empty stack") << 14 << 0 << false;
+    QTest::addRow("row 11 on four bricks") << 11 << 4 << true;
+    QTest::addRow("row 12 on four bricks, past the bar") << 12 << 4 << false;
+    QTest::addRow("row 5 on ten bricks") << 5 << 10 << true;
+    QTest::addRow("below a stack past the field's top") << 1 << 16 << false;
+}
+
+void TestRules::wordLandsOnTheBarsRow() {
+    QFETCH(int, wordrow);
+    QFETCH(int, bricks);
+    QFETCH(bool, landed);
+    QCOMPARE(rules::landed(wordrow, fallRows, bricks), landed);
+    QCOMPARE(barRow(fallRows, bricks) * 24, 360 - 24 * bricks);
+}
+
+void TestRules::judgementMovesTheWordBetweenTheLists_data() {
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QList<QByteArray>>("errBefore");
+    QTest::addColumn<QList<QByteArray>>("rightBefore");
+    QTest::addColumn<QList<QByteArray>>("errAfter");
+    QTest::addColumn<QList<QByteArray>>("rightAfter");
+    const QByteArray a = "[W]apple[M]a", b = "[W]pear[M]b", A = "[W]APPLE[M]a";
+    using L = QList<QByteArray>;
+    QTest::addRow("right, in neither list") << true << a << L{b} << L{} << L{b} << L{a};
+    QTest::addRow("right, in the review list") << true << a << L{b, a} << L{} << L{b} << L{a};
+    QTest::addRow("right, twice in the review list: the first goes")
+        << true << a << L{a, b, a} << L{} << L{b, a} << L{a};
+    QTest::addRow("right, mastered already in another case")
+        << true << a << L{} << L{A} << L{} << L{A};
+    QTest::addRow("wrong, in neither list") << false << a << L{} << L{b} << L{a} << L{b};
+    QTest::addRow("wrong, in the review list in another case")
+        << false << a << L{A} << L{} << L{A} << L{};
+    QTest::addRow("wrong, mastered: it leaves that list")
+        << false << a << L{b} << L{b, a, a} << L{b, a} << L{b, a};
+}
+
+void TestRules::judgementMovesTheWordBetweenTheLists() {
+    QFETCH(bool, right);
+    QFETCH(QByteArray, entry);
+    QFETCH(QList<QByteArray>, errBefore);
+    QFETCH(QList<QByteArray>, rightBefore);
+    QFETCH(QList<QByteArray>, errAfter);
+    QFETCH(QList<QByteArray>, rightAfter);
+    WordList errwords = listOf(errBefore), rightwords = listOf(rightBefore);
+    if (right)
+        moveToMastered(entry, errwords, rightwords);
+    else
+        moveToReview(entry, errwords, rightwords);
+    QCOMPARE(errwords.serialize(), listOf(errAfter).serialize());
+    QCOMPARE(rightwords.serialize(), listOf(rightAfter).serialize());
+}
+
+void TestRules::takingTheBottomBrickMovesTheStackDown_data() {
+    QTest::addColumn<int>("bricks");
+    QTest::addRow("one brick") << 1;
+    QTest::addRow("three bricks") << 3;
+    QTest::addRow("fifteen bricks") << 15;
+}
+
+void TestRules::takingTheBottomBrickMovesTheStackDown() {
+    QFETCH(int, bricks);
+    BrickStack stack;
+    for (int i = 0; i < bricks; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        stack.append({brickText("w" + QString::number(i), "m" + QString::number(i)),
+                      "[W]w" + n + "[M]m" + n});
+    }
+    const BrickStack before = stack;
+    QCOMPARE(stack.first().text, QStringLiteral("w0    -    m0"));
+    QCOMPARE(takeBottomBrick(stack), QByteArray("[W]w0[M]m0"));
+    QCOMPARE(stack, before.mid(1));
+}
+
+void TestRules::recordIsBrokenOnlyAboveTheBest_data() {
+    QTest::addColumn<int>("score");
+    QTest::addColumn<int>("bestscore");
+    QTest::addColumn<int>("onDisk");
+    QTest::addColumn<int>("toBeat");
+    QTest::addColumn<bool>("broken");
+    QTest::addRow("equal, both 0") << 0 << 0 << 0 << 0 << false;
+    QTest::addRow("above the record") << 1500 << 1200 << 1200 << 1200 << true;
+    QTest::addRow("below the record") << 1000 << 1200 << 1200 << 1200 << false;
+    QTest::addRow("one above") << 1201 << 1200 << 1200 << 1200 << true;
+    QTest::addRow("a higher record on disk") << 1500 << 1200 << 1600 << 1600 << false;
+    QTest::addRow("a lower record on disk is not taken") << 1100 << 1200 << 900 << 1200 << false;
+    QTest::addRow("a negative score after the wrap") << int(0x80000034u) << 0 << 0 << 0 << false;
+}
+
+void TestRules::recordIsBrokenOnlyAboveTheBest() {
+    QFETCH(int, score);
+    QFETCH(int, bestscore);
+    QFETCH(int, onDisk);
+    QFETCH(int, toBeat);
+    QFETCH(bool, broken);
+    QCOMPARE(recordToBeat(bestscore, onDisk), toBeat);
+    QCOMPARE(recordBroken(score, recordToBeat(bestscore, onDisk)), broken);
+}
+
+void TestRules::reviewNeedsAWordForEachColumn_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("plays");
+    QTest::addRow("none") << 0 << false;
+    QTest::addRow("three") << 3 << false;
+    QTest::addRow("four") << 4 << true;
+    QTest::addRow("many") << 400 << true;
+}
+
+void TestRules::reviewNeedsAWordForEachColumn() {
+    QFETCH(int, count);
+    QFETCH(bool, plays);
+    QCOMPARE(canReview(count), plays);
 }
 
 void TestRules::levelsAndTheFallInterval_data() {
     QTest::addColumn<int>("level");
     QTest::addColumn<int>("clamped");
     QTest::addColumn<int>("interval");
-    QTest::addRow("level 1") << 1 << 1 << 600;
-    QTest::addRow("level 5") << 5 << 5 << 360;
-    QTest::addRow("level 9") << 9 << 9 << 120;
+    const int intervals[] = {600, 540, 480, 420, 360, 300, 240, 180, 120};
+    for (int level = 1; level <= 9; ++level)
+        QTest::addRow("level %d", level) << level << level << intervals[level - 1];
     QTest::addRow("level 0 is 1") << 0 << 1 << 600;
     QTest::addRow("level 12 is 9") << 12 << 9 << 120;
     QTest::addRow("negative level is 1") << -2147483647 - 1 << 1 << 600;
@@ -206,7 +339,8 @@ void TestRules::roundShowsFourDifferentMeanings() {
     RandomSource random(1);
     int rightColumns[columns] = {};
     for (int n = 0; n < 400; ++n) {
-        const Round round = drawRound(list, random, nullptr);
+        Round round;
+        CATCH_ROW(round = drawRound(list, random, nullptr));
         QCOMPARE(round.choices.count(), columns);
         QVERIFY(round.rightcol >= 0 && round.rightcol < columns);
         ++rightColumns[round.rightcol];
@@ -248,7 +382,7 @@ void TestRules::brickRoundAsksTheBrickOnceInItsColumn() {
         try {
             round = drawRound(list, random, &brick);
         } catch (const VelmoraError &e) {
-            QFAIL(qPrintable(QStringLiteral("refused: ") + e.text()));
+            QFAIL(qPrintable(QStringLiteral("refused: ") + e.what()));
         }
         QCOMPARE(round.choices.count(), columns);
         QCOMPARE(round.choices.get(round.rightcol), brick);
@@ -288,7 +422,7 @@ void TestRules::listsWithoutAFairRoundAreRefused() {
         drawRound(list, random, brickEntry);
         QFAIL("the list gave a round");
     } catch (const VelmoraError &e) {
-        QCOMPARE(e.text(), QString::fromUtf8("这个单词表里不同的单词不到四个，无法出题。"));
+        QCOMPARE(e.kind(), VelmoraError::Kind::TooFewEntries);
     }
     QVERIFY2(random == untouched, "a refused round draws no random number");
 }

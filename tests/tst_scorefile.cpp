@@ -1,4 +1,5 @@
 // score.ini: the integer-reading rules and writes that keep the rest of the file.
+#include "catchrow.h"
 #include "error.h"
 #include "scorefile.h"
 
@@ -323,7 +324,7 @@ void TestScoreFile::writesAsTheDesktopDoes() {
     const QString path = dir.filePath("score.ini");
     writeBytes(path, before);
     ScoreFile ini(path);
-    ini.writeInteger("GameSave", key, value);
+    CATCH_ROW(ini.writeInteger("GameSave", key, value));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), after);
@@ -366,7 +367,8 @@ void TestScoreFile::unwritableFileReportsItsPath() {
         ScoreFile(path).writeInteger("GameSave", "Level", 2);
         QFAIL("write into a missing folder succeeded");
     } catch (const VelmoraError &e) {
-        QCOMPARE(e.text(), "Unable to write to " + path);
+        QCOMPARE(e.kind(), VelmoraError::Kind::UnableToWrite);
+        QCOMPARE(e.file(), path);
     }
 }
 

@@ -35,6 +35,20 @@ quint64 caughtSignals(qint64 pid) {
     return 0;
 }
 
+// Whether the thread `pid` sits in poll or ppoll, from /proc/<pid>/syscall (x86-64 and arm64
+// numbers).
+bool inPoll(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray number = file.readAll().split(' ').value(0).trimmed();
+#if defined(__x86_64__)
+    return number == "7" || number == "271";
+#else
+    return number == "73";
+#endif
+}
+
 quint64 bit(int sig) {
     return quint64(1) << (sig - 1);
 }
@@ -80,6 +94,18 @@ struct Program {
                process.state() == QProcess::Running)
             QThread::msleep(5);
         return (caughtSignals(pid) & bit(SIGTERM)) != 0;
+    }
+    // True once the program's main thread waits for events (in poll), its window or a report
+    // box up (bounded wait).
+    bool waitingForEvents() {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 30000 && process.state() == QProcess::Running) {
+            if (inPoll(pid))
+                return true;
+            QThread::msleep(5);
+        }
+        return false;
     }
     // Sends SIGTERM; true when the program then ends normally with `code` within 20 s.
     bool terminate(int code = 0) {
@@ -167,7 +193,8 @@ void TestSignals::signalDuringShutdownReport() {
     ::kill(pid_t(program.pid), SIGTERM);
     QVERIFY2(waitForBytes(folder + "/wrd/right.wrd", toCrLf(right)),
              "the mastered list was not saved before the report");
-    QThread::msleep(300); // the report box opens
+    // The report box opens: the program waits for the player.
+    QVERIFY2(program.waitingForEvents(), "the report box never opened");
     QCOMPARE(program.process.state(), QProcess::Running);
     QVERIFY2(program.terminate(), "a signal during the report did not end the program cleanly");
     QCOMPARE(readFile(folder + "/wrd/err.wrd"), err);
@@ -194,7 +221,7 @@ void TestSignals::namedPipesDoNotHang() {
     QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(file)).constData(), 0644) == 0);
     Program program(dir.path());
     QVERIFY2(program.ready(), "the program did not start");
-    QThread::msleep(500);
+    QVERIFY2(program.waitingForEvents(), "the program never waited for the player");
     QVERIFY2(program.terminate(), "the program did not end on SIGTERM");
     struct stat st;
     QVERIFY(::lstat(QFile::encodeName(dir.filePath(file)).constData(), &st) == 0);
@@ -211,15 +238,19 @@ void TestSignals::secondCopyIsRefused() {
     Program second(dir.path());
     QVERIFY(second.ready());
     // The second copy says why, on its box and on the terminal, and touches nothing.
+    const QString refusal = QString::fromUtf8("维莫拉已经在运行：另一个维莫拉正在使用 %1 "
+                                              "里的单词表和纪录。请回到那个窗口继续。")
+                                .arg(QDir(dir.path()).absolutePath());
     QElapsedTimer clock;
     clock.start();
     QByteArray said;
-    while (!said.contains("\n") && clock.elapsed() < 20000) {
+    while (!QString::fromLocal8Bit(said).contains(refusal) && clock.elapsed() < 30000 &&
+           second.process.state() == QProcess::Running) {
         second.process.waitForReadyRead(100);
         said += second.process.readAllStandardError();
     }
-    QVERIFY2(QString::fromLocal8Bit(said).contains(QString::fromUtf8("维莫拉已经在运行")),
-             said.constData());
+    said += second.process.readAllStandardError();
+    QVERIFY2(QString::fromLocal8Bit(said).contains(refusal), said.constData());
     QVERIFY(second.terminate(1));
     QCOMPARE(readFile(dir.filePath("wrd/err.wrd")), errLf);
     QCOMPARE(first.process.state(), QProcess::Running);
@@ -228,7 +259,7 @@ void TestSignals::secondCopyIsRefused() {
     // The lock went with the first copy: a new start is not refused.
     Program third(dir.path());
     QVERIFY(third.ready());
-    QThread::msleep(300);
+    QVERIFY(third.waitingForEvents());
     QVERIFY(third.terminate());
 }
 
@@ -279,7 +310,7 @@ void TestSignals::signalEndsTheProgram() {
     };
     QVERIFY2(waitForHandler(SIGTERM, 30000), "the program never set up its signal handling");
     if (sig != SIGKILL)
-        waitForHandler(sig, 1000);
+        waitForHandler(sig, 30000);
 
     QCOMPARE(::kill(pid_t(pid), sig), 0);
     if (!program.waitForFinished(20000)) {

@@ -183,14 +183,32 @@ class TestSpeech : public QObject {
     QByteArray m_noSound; // why no sound server runs, empty when one does
     QProcess m_keepAwake;
     QElapsedTimer m_awakeClock;
+    bool m_sinkAwake = false, m_sinkChecked = false;
     Recorder m_rec;
 
     // An idle null sink sleeps in blocks of about 2 s: the first stream to reach it is heard
     // only when that block ends. A stream of silence at 10 ms latency keeps the sink's blocks
-    // short; the sound tests start once its own first block has passed.
+    // short; the sound tests start once the sink's monitor delivers in short blocks, ten in a
+    // row at most 50 ms apart (once: the silence goes on to the end).
     void waitForSinkAwake() {
-        while (m_awakeClock.elapsed() < 2500)
-            QThread::msleep(20);
+        if (m_sinkChecked)
+            return;
+        m_sinkChecked = true;
+        Recorder probe;
+        if (!probe.start(m_parec))
+            return;
+        const qint64 end = probe.clock.elapsed() + 15000;
+        while (!m_sinkAwake && probe.clock.elapsed() < end) {
+            probe.pumpFor(20);
+            const auto &a = probe.arrivals;
+            m_sinkAwake = a.size() > 10;
+            for (qsizetype i = a.size() - 10; m_sinkAwake && i < a.size(); ++i)
+                m_sinkAwake = a[i].first - a[i - 1].first <= 50;
+        }
+        probe.stop();
+        qInfo("the sink %s in short blocks %lld ms after the silence started (probed %lld ms)",
+              m_sinkAwake ? "delivered" : "never delivered", m_awakeClock.elapsed(),
+              probe.clock.elapsed());
     }
 
     // Builds the default voice (flite where it is there) at `wpm` and waits until it takes

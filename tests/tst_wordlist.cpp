@@ -1,4 +1,5 @@
 // Word lists: the line rules of the files, byte-exact saves, find and remove, errors.
+#include "catchrow.h"
 #include "error.h"
 #include "gbk.h"
 #include "wordlist.h"
@@ -18,7 +19,7 @@ class TestWordList : public QObject {
     void findIgnoresAsciiCaseOnly_data();
     void findIgnoresAsciiCaseOnly();
     void removeTakesTheFirstOfDuplicates();
-    void errorsCarryTheProgramsTexts();
+    void errorsSayWhatAndWhere();
     void failedSaveLeavesTheOldFile();
     void appendAllCopies();
 };
@@ -60,7 +61,7 @@ void TestWordList::loadsLines() {
     QTemporaryDir dir;
     WordList list;
     list.append("stale");
-    list.load(writeTemp(dir, bytes));
+    CATCH_ROW(list.load(writeTemp(dir, bytes)));
     QCOMPARE(contents(list), entries);
 }
 
@@ -81,8 +82,8 @@ void TestWordList::saveRoundTripIsByteExact() {
     QTemporaryDir dir;
     const QString path = writeTemp(dir, bytes);
     WordList list;
-    list.load(path);
-    list.save(path);
+    CATCH_ROW(list.load(path));
+    CATCH_ROW(list.save(path));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), saved);
@@ -129,7 +130,7 @@ void TestWordList::removeTakesTheFirstOfDuplicates() {
     QCOMPARE(list.get(2), QByteArray("[W]d[M]4"));
 }
 
-void TestWordList::errorsCarryTheProgramsTexts() {
+void TestWordList::errorsSayWhatAndWhere() {
     QTemporaryDir dir;
     WordList list;
     list.append("kept");
@@ -138,28 +139,32 @@ void TestWordList::errorsCarryTheProgramsTexts() {
         list.load(missing);
         QFAIL("load of a missing file succeeded");
     } catch (const VelmoraError &e) {
-        QCOMPARE(e.text(), "Cannot open file " + missing);
+        QCOMPARE(e.kind(), VelmoraError::Kind::CannotOpen);
+        QCOMPARE(e.file(), missing);
     }
     QCOMPARE(list.count(), 1); // unchanged by the failed load
     try {
         list.load(dir.path()); // a folder is no word list
         QFAIL("load of a folder succeeded");
     } catch (const VelmoraError &e) {
-        QCOMPARE(e.text(), "Cannot open file " + dir.path());
+        QCOMPARE(e.kind(), VelmoraError::Kind::CannotOpen);
+        QCOMPARE(e.file(), dir.path());
     }
     const QString noFolder = dir.filePath("nowhere/err.wrd");
     try {
         list.save(noFolder);
         QFAIL("save into a missing folder succeeded");
     } catch (const VelmoraError &e) {
-        QCOMPARE(e.text(), "Cannot create file " + noFolder);
+        QCOMPARE(e.kind(), VelmoraError::Kind::CannotCreate);
+        QCOMPARE(e.file(), noFolder);
     }
     for (int position : {-1, 1, 7}) {
         try {
             list.get(position);
             QFAIL("get out of range succeeded");
         } catch (const VelmoraError &e) {
-            QCOMPARE(e.text(), QStringLiteral("List index out of bounds (%1)").arg(position));
+            QCOMPARE(e.kind(), VelmoraError::Kind::IndexOutOfBounds);
+            QCOMPARE(e.index(), position);
         }
         QVERIFY_THROWS_EXCEPTION(VelmoraError, list.remove(position));
     }

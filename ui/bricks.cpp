@@ -23,40 +23,51 @@ Brick::Brick(QWidget *parent) : QLabel(parent) {
     paint(this, colours::brickFace);
 }
 
-void TForm1::laybrick() {
-    auto *brick = new Brick(Panel3);
-    brickpanels[static_cast<size_t>(bricks)] = brick;
-    brick->resize(Panel1->width(), wordlabel->height());
-    brick->move(0, Panel1->y() + Panel1->height() - brick->height());
-    brick->entry = choices.get(rightcol);
-    brick->setText(wordlabel->text() + QStringLiteral("    -    ") +
-                   fromGbk(entrymeaning(brick->entry)));
-    brick->show();
-    Panel1->move(Panel1->x(), Panel1->y() - brick->height());
+void TForm1::drawStack() {
+    Panel1->move(Panel1->x(), rowheight * rules::barRow(rows, bricks));
     placePreview();
+    for (int i = 0; i < bricks; ++i) {
+        QPointer<Brick> &brick = brickpanels[static_cast<size_t>(i)];
+        if (!brick) {
+            // A brick stands under the bar's place when it was laid, up from the field's
+            // bottom edge.
+            brick = new Brick(Panel3);
+            brick->resize(Panel1->width(), rowheight);
+            brick->move(0, Panel3->height() - (i + 1) * rowheight);
+            brick->show();
+        }
+        const rules::BrickEntry &value = stack.at(i);
+        if (brick->text() != value.text)
+            brick->setText(value.text);
+        brick->entry = value.entry;
+    }
+    for (size_t i = static_cast<size_t>(std::max(bricks, 0)); i < brickpanels.size(); ++i)
+        delete brickpanels[i];
+}
+
+void TForm1::laybrick() {
+    const QByteArray entry = choices.get(rightcol);
+    stack.append(
+        {rules::brickText(fromGbk(entryword(entry)), fromGbk(entrymeaning(entry))), entry});
+    if (bricks == 0)
+        warnred = false; // a new bottom brick starts in the window's text colour
     bricks = bricks + 1;
+    drawStack();
 }
 
 void TForm1::decline() {
     streak = 0;
     declinenewwrd();
-    for (int i = 0; i <= bricks - 2; ++i) {
-        Brick *lower = brickpanels[static_cast<size_t>(i)];
-        const Brick *upper = brickpanels[static_cast<size_t>(i + 1)];
-        lower->setText(upper->text());
-        lower->entry = upper->entry;
-    }
-    Brick *top = brickpanels[static_cast<size_t>(bricks - 1)];
-    const int height = top->height();
-    delete top;
-    Panel1->move(Panel1->x(), Panel1->y() + height);
-    placePreview();
+    rules::takeBottomBrick(stack);
     bricks = bricks - 1;
+    drawStack();
 }
 
-void TForm1::setBottomBrickColour(const QColor &colour) {
-    if (bricks > 0 && brickpanels[0])
-        setTextColour(brickpanels[0], colour);
+void TForm1::setWarning(bool red) {
+    if (bricks <= 0 || !brickpanels[0])
+        return;
+    warnred = red;
+    setTextColour(brickpanels[0], warnred ? colours::red : colours::black);
 }
 
 QColor TForm1::brickColour(int slot) const {
@@ -66,19 +77,17 @@ QColor TForm1::brickColour(int slot) const {
 
 void TForm1::Timer2Timer() {
     // The blink works on the bottom brick only, and never on a removed one.
-    if (bricks <= 0 || !brickpanels[0])
-        return;
-    setBottomBrickColour(textColour(brickpanels[0]) == colours::red ? colours::black
-                                                                    : colours::red);
+    setWarning(rules::blinkNext(warnred));
 }
 
 void TForm1::gameover() {
     // The record on disk counts too: another copy of the game, or an edit of score.ini, may
     // have raised it since it was read, and a record is never lowered.
     const QString key = recordKey(bookindex);
-    if (score > bestscore)
-        bestscore = std::max(bestscore, scoreini->readInteger("GameSave", key, bestscore));
-    const bool recordBroken = score > bestscore;
+    if (rules::recordBroken(score, bestscore))
+        bestscore =
+            rules::recordToBeat(bestscore, scoreini->readInteger("GameSave", key, bestscore));
+    const bool recordBroken = rules::recordBroken(score, bestscore);
     if (recordBroken) {
         Edit3->setText(QString::number(score));
         scoreini->writeInteger("GameSave", key, score);
@@ -97,13 +106,12 @@ void TForm1::gameover() {
 void TForm1::replay() {
     score = 0;
     Edit2->setText(QStringLiteral("0"));
-    for (int i = 0; i < bricks; ++i)
-        delete brickpanels[static_cast<size_t>(i)];
+    stack.clear();
     bricks = 0;
     // The warning blink belonged to a brick that is gone now.
     Timer2->setEnabled(false);
-    Panel1->move(Panel1->x(), wordlabel->height() * rows);
-    placePreview();
+    warnred = false;
+    drawStack();
     if (bookwords.count() > 0) {
         tellGameStarted();
         newwrd();

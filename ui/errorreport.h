@@ -5,8 +5,9 @@
 
 class QWidget;
 
-/// The text of the exception being handled, for use inside a catch block: the program's own
-/// text of a VelmoraError, what() of another standard exception, "Unknown error" otherwise.
+/// The text of the exception being handled, for use inside a catch block: the window's words
+/// for a VelmoraError (VelmoraError::text, defined here), what() of another standard exception,
+/// "Unknown error" otherwise.
 QString currentErrorText();
 
 /// Shows `text` in the program's error box over `parent` (may be null) and waits for OK.

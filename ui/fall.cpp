@@ -1,5 +1,6 @@
 // The falling word: one row per tick, the arrow keys, the clue and its blink.
 #include "colours.h"
+#include "game/field.h"
 #include "game/rules.h"
 #include "intervaltimer.h"
 #include "mainwindow.h"
@@ -10,8 +11,9 @@
 
 void TForm1::Timer1Timer() {
     guarded([this] {
-        wordlabel->move(wordlabel->x(), wordlabel->y() + wordlabel->height());
-        if (wordlabel->y() != Panel1->y())
+        wordrow = wordrow + 1;
+        drawWord();
+        if (!rules::landed(wordrow, rows, bricks))
             return;
         Timer1->setEnabled(false);
         Timer1->setInterval(rules::fallInterval(level, speedunit));
@@ -33,8 +35,7 @@ void TForm1::FormKeyDown(int key) {
                 const qint32 column = rules::steeredColumn(wordcol, delta);
                 if (column != wordcol) {
                     wordcol = column;
-                    wordlabel->move(wordlabel->x() + delta * (Panel1->width() / rules::columns),
-                                    wordlabel->y());
+                    drawWord();
                     showPreview(wordcol);
                 }
             } else if (key == Qt::Key_Up) {
@@ -53,7 +54,7 @@ void TForm1::answerclue() {
 }
 
 void TForm1::Timer3Timer() {
-    QLabel *l = answerlabels[static_cast<size_t>(rightcol)];
-    const bool red = textColour(l) == colours::red;
-    setTextColour(l, red ? colours::white : colours::red);
+    cluered = rules::blinkNext(cluered);
+    setTextColour(answerlabels[static_cast<size_t>(rightcol)],
+                  cluered ? colours::red : colours::white);
 }

@@ -1,6 +1,6 @@
 // Judging a landed word: the lists, the score, the streak and combo, the bricks, statistics.
-#include "colours.h"
 #include "entry.h"
+#include "game/field.h"
 #include "game/rules.h"
 #include "intervaltimer.h"
 #include "mainwindow.h"
@@ -38,18 +38,14 @@ void TForm1::writeStatistics() {
 
 void TForm1::answerright() {
     rightcount = rules::wrapAdd(rightcount, 1);
-    const QByteArray e = choices.get(rightcol);
-    if (const int at = errwords.find(e); at >= 0)
-        errwords.remove(at);
-    if (rightwords.find(e) < 0)
-        rightwords.append(e);
+    rules::moveToMastered(choices.get(rightcol), errwords, rightwords);
     streak = rules::wrapAdd(streak, 1);
     combo = rules::wrapAdd(combo, 1);
     score = rules::wrapAdd(score, rules::pointsFor(level, combo));
     Edit2->setText(QString::number(score));
     const rules::AfterRight next = rules::afterRight(streak, bricks);
     Timer2->setEnabled(false);
-    setBottomBrickColour(colours::black);
+    setWarning(false);
     if (next == rules::AfterRight::NextRoundAndWarn)
         Timer2->setEnabled(true);
     if (next == rules::AfterRight::TakeBrickBack)
@@ -60,13 +56,9 @@ void TForm1::answerright() {
 
 void TForm1::answerwrong() {
     Timer2->setEnabled(false);
-    setBottomBrickColour(colours::black);
+    setWarning(false);
     laybrick();
-    const QByteArray e = choices.get(rightcol);
-    if (errwords.find(e) < 0)
-        errwords.append(e);
-    if (const int at = rightwords.find(e); at >= 0)
-        rightwords.remove(at);
+    rules::moveToReview(choices.get(rightcol), errwords, rightwords);
     streak = 0;
     combo = 0;
     if (rules::stackFull(bricks, maxbricks)) {

@@ -297,15 +297,16 @@ void TForm1::createControls() {
     // Toolbar buttons, top to bottom.
     struct ButtonRow {
         QLabel **button;
+        int index;
         const char *name;
         int top;
         const char *hint;
     };
     const ButtonRow rows[] = {
-        {&Image21, "Image21", 35, "开始新游戏"}, {&Image22, "Image22", 82, "暂停"},
-        {&Image23, "Image23", 129, "重新开始"},  {&Image24, "Image24", 176, "复习"},
-        {&Image25, "Image25", 223, "静音"},      {&Image27, "Image27", 270, "游戏设置"},
-        {&Image28, "Image28", 317, "关于"},      {&Image26, "Image26", 365, "退出游戏"},
+        {&Image21, 1, "Image21", 35, "开始新游戏"}, {&Image22, 2, "Image22", 82, "暂停"},
+        {&Image23, 3, "Image23", 129, "重新开始"},  {&Image24, 4, "Image24", 176, "复习"},
+        {&Image25, 5, "Image25", 223, "静音"},      {&Image27, 7, "Image27", 270, "游戏设置"},
+        {&Image28, 8, "Image28", 317, "关于"},      {&Image26, 6, "Image26", 365, "退出游戏"},
     };
     for (const ButtonRow &r : rows) {
         auto *b = new QLabel(Panel2);
@@ -315,6 +316,7 @@ void TForm1::createControls() {
         b->setToolTip(QString::fromUtf8(r.hint));
         b->setMouseTracking(true);
         *r.button = b;
+        toolbar[static_cast<size_t>(r.index)] = b;
     }
 }
 
@@ -369,18 +371,20 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (b && b->parent() == Panel2 && mouse->button() == Qt::LeftButton &&
             b->rect().contains(mouse->position().toPoint())) {
-            const int index = buttonIndex(b);
-            void (TForm1::*const clicks[])() = {nullptr,
-                                                &TForm1::Image21Click,
-                                                &TForm1::Image22Click,
-                                                &TForm1::Image23Click,
-                                                &TForm1::Image24Click,
-                                                &TForm1::Image25Click,
-                                                &TForm1::Image26Click,
-                                                &TForm1::Image27Click,
-                                                &TForm1::Image28Click};
-            (this->*clicks[index])();
-            return true;
+            // Each button's click handler, by button index.
+            static void (TForm1::*const clicks[])() = {nullptr,
+                                                       &TForm1::Image21Click,
+                                                       &TForm1::Image22Click,
+                                                       &TForm1::Image23Click,
+                                                       &TForm1::Image24Click,
+                                                       &TForm1::Image25Click,
+                                                       &TForm1::Image26Click,
+                                                       &TForm1::Image27Click,
+                                                       &TForm1::Image28Click};
+            if (const int index = buttonIndex(b); index > 0) {
+                (this->*clicks[index])();
+                return true;
+            }
         }
         break;
     }
@@ -470,8 +474,8 @@ void TForm1::FormCreate() {
     // 1. The four word lists exist empty as members.
     // 2. Frame table and toolbar pictures.
     btnframe = frames::initial;
-    for (int i = 1; i <= 8; ++i)
-        drawButton(findChild<QLabel *>(QStringLiteral("Image2") + QString::number(i)), btnframe[i]);
+    for (int i = 1; i <= rules::toolbarButtons; ++i)
+        drawButton(toolbar[static_cast<size_t>(i)], btnframe[static_cast<size_t>(i)]);
     // 3. Window colour, size, position and layout.
     layOut();
     // 4. Overlay panels above the window.

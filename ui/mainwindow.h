@@ -5,6 +5,7 @@
 // game/ and write fields and controls.
 
 #include "folders.h"
+#include "game/field.h"
 #include "game/playreport.h"
 #include "game/round.h"
 #include "game/rules.h"
@@ -171,6 +172,23 @@ class TForm1 : public QWidget {
     /// The overlay panel the next slide moves; set with `slidein` before option.
     QWidget *slidepanel = nullptr;
 
+    // --- The play field as values (state.cpp): the steps decide from these and then draw the
+    // widgets from them; no state is read back from a widget.
+    /// Pixels of one row: the word's height, a brick's height and the answer bar's step.
+    qint32 rowheight = 0;
+    /// Rows the word has fallen from the top; a round start sets 0, each fall tick adds 1.
+    qint32 wordrow = 0;
+    /// The bricks as values, bottom first, one for each of the `bricks` bricks.
+    rules::BrickStack stack;
+    /// Whether the bottom brick's warning blink shows red now.
+    bool warnred = false;
+    /// Whether the right meaning's clue blink shows red now.
+    bool cluered = false;
+    /// The frame each toolbar button shows now, by button index 1..8.
+    std::array<qint32, 9> shownframe{};
+    /// The toolbar buttons by button index 1..8 (entry 0 unused).
+    std::array<QLabel *, 9> toolbar{};
+
     // --- Start-up and shut-down (mainwindow.cpp).
     /// The start-up sequence: lists, layout, voice, settings, the play labels.
     void FormCreate();
@@ -257,8 +275,8 @@ class TForm1 : public QWidget {
     void gameover();
     /// Restart: score 0, the stack emptied, a new round when a book is loaded.
     void replay();
-    /// Sets the bottom brick's text colour.
-    void setBottomBrickColour(const QColor &colour);
+    /// Sets the bottom brick's warning phase (red or not) and draws it, when a brick stands.
+    void setWarning(bool red);
     /// The text colour of the brick in `slot`; invalid when there is none.
     QColor brickColour(int slot) const;
 
@@ -299,6 +317,10 @@ class TForm1 : public QWidget {
     void drawButton(QLabel *button, int frame);
     int buttonIndex(const QLabel *button) const;
     void placePreview();
+    /// Draws the falling word at `wordrow` over `wordcol`.
+    void drawWord();
+    /// Draws the answer bar, the preview and the bricks from `bricks` and `stack`.
+    void drawStack();
     /// The meaning preview shows the meaning in `column`, sized to its text.
     void showPreview(int column);
     /// Draws a round (a brick round when `brickEntry` is given) and starts it.

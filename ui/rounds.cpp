@@ -1,6 +1,5 @@
 // Rounds: the draw of four entries, their meanings in the columns, the word at the top,
 // spoken, and the fall started.
-#include "brick.h"
 #include "colours.h"
 #include "entry.h"
 #include "game/round.h"
@@ -16,7 +15,7 @@ void TForm1::newwrd() {
 }
 
 void TForm1::declinenewwrd() {
-    const QByteArray entry = brickpanels[0] ? brickpanels[0]->entry : QByteArray();
+    const QByteArray entry = stack.isEmpty() ? QByteArray() : stack.first().entry;
     startRound(&entry);
 }
 
@@ -31,16 +30,19 @@ void TForm1::startRound(const QByteArray *brickEntry) {
     // A clue blink left over from an abandoned round must not point at the new answer.
     Timer3->setEnabled(false);
     setTextColour(answerlabels[static_cast<size_t>(rightcol)], colours::white);
+    cluered = false;
     rightcol = round.rightcol;
     choices = round.choices;
     for (int i = 0; i < rules::columns; ++i)
         answerlabels[static_cast<size_t>(i)]->setText(fromGbk(entrymeaning(choices.get(i))));
-    wordlabel->move(1, 0);
-    wordlabel->setText(fromGbk(entryword(choices.get(rightcol))));
-    wordlabel->resize(wordlabel->sizeHint().width(), wordlabel->height());
-    if (soundon && speechok)
-        speak(wordlabel->text());
+    // The word starts at the top over column 0.
+    wordrow = 0;
     wordcol = 0;
+    drawWord();
+    wordlabel->setText(fromGbk(entryword(choices.get(rightcol))));
+    wordlabel->resize(wordlabel->sizeHint().width(), rowheight);
+    if (soundon && speechok)
+        speak(fromGbk(entryword(choices.get(rightcol))));
     Timer1->setEnabled(true);
     showPreview(0);
     tell(&play::Listener::roundStarted,

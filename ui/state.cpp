@@ -2,6 +2,7 @@
 // the random source.
 #include "colours.h"
 #include "entry.h"
+#include "game/field.h"
 #include "game/rules.h"
 #include "gbk.h"
 #include "intervaltimer.h"
@@ -26,15 +27,16 @@ void TForm1::createPlayLabels() {
     wordlabel->setFont(wordFont);
     paint(wordlabel, colours::black, colours::yellow);
     wordlabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    wordlabel->setGeometry(1, 0, 0, Panel3->height() / (rows + 1));
+    rowheight = Panel3->height() / (rows + 1);
+    wordlabel->setGeometry(1, 0, 0, rowheight);
     // Panels cover labels on the play field: the word passes over the statistics lines and
     // the preview but under the danger line, the answer bar and the bricks.
     wordlabel->stackUnder(Panel5);
 
-    Panel1->move(Panel1->x(), wordlabel->height() * rows);
+    Panel1->move(Panel1->x(), rowheight * rows);
     placePreview();
-    Panel1->resize(Panel1->width(), Panel3->height() - wordlabel->height() * rows);
-    Panel5->move(Panel5->x(), Panel1->y() - wordlabel->height() * maxbricks);
+    Panel1->resize(Panel1->width(), Panel3->height() - rowheight * rows);
+    Panel5->move(Panel5->x(), rowheight * rows - rowheight * maxbricks);
     const int columnWidth = Panel1->width() / rules::columns;
     for (int i = 0; i < rules::columns; ++i) {
         auto *l = new QLabel(Panel1);
@@ -54,7 +56,11 @@ void TForm1::showPreview(int column) {
 }
 
 void TForm1::placePreview() {
-    Label11->move(Label11->x(), Panel1->y() - Label11->height() - 5);
+    Label11->move(Label11->x(), rowheight * rules::barRow(rows, bricks) - Label11->height() - 5);
+}
+
+void TForm1::drawWord() {
+    wordlabel->move(1 + wordcol * (Panel1->width() / rules::columns), wordrow * rowheight);
 }
 
 void TForm1::seedRandom(quint32 seed) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <algorithm>
 
 QPixmap TForm1::buttonPicture(int frame) const {
     QPixmap picture(40, 40);
@@ -16,17 +17,18 @@ QPixmap TForm1::buttonPicture(int frame) const {
 }
 
 void TForm1::drawButton(QLabel *button, int frame) {
+    shownframe[static_cast<size_t>(buttonIndex(button))] = frame;
     button->setPixmap(buttonPicture(frame));
-    button->setProperty("frame", frame);
 }
 
 int TForm1::shownFrame(const QLabel *button) const {
-    return button->property("frame").toInt();
+    return shownframe[static_cast<size_t>(buttonIndex(button))];
 }
 
 int TForm1::buttonIndex(const QLabel *button) const {
-    // The seventh character of the control's name: Image21 is button 1, Image28 button 8.
-    return button->objectName().at(6).digitValue();
+    // The button's place in the toolbar table: Image21 is button 1, Image28 button 8.
+    const auto at = std::find(toolbar.begin() + 1, toolbar.end(), button);
+    return at == toolbar.end() ? 0 : static_cast<int>(at - toolbar.begin());
 }
 
 void TForm1::buttondown(QLabel *button) {
@@ -37,9 +39,9 @@ void TForm1::Image21MouseMove(QLabel *sender) {
     if (sender == hoverimage)
         return;
     if (hoverimage)
-        drawButton(hoverimage, btnframe[buttonIndex(hoverimage)]);
+        drawButton(hoverimage, rules::shownFrame(btnframe[buttonIndex(hoverimage)], false));
     hoverimage = sender;
-    drawButton(sender, btnframe[buttonIndex(sender)] + 1);
+    drawButton(sender, rules::shownFrame(btnframe[buttonIndex(sender)], true));
     // The pointer on the toolbar heads for a game: the voice, built on its first use, gets
     // ready while the player clicks.
     if (soundon && speechok && m_voice) {
@@ -61,7 +63,7 @@ void TForm1::Panel2MouseMove() {
 void TForm1::Image21Click() {
     guarded([this] {
         buttondown(Image21);
-        if (rules::stackFull(bricks, maxbricks)) {
+        if (rules::newGameRestarts(bricks, maxbricks)) {
             // The game is over: a new game restarts from the words already loaded.
             Image23Click();
         } else {
@@ -104,14 +106,14 @@ void TForm1::Image23Click() {
 void TForm1::Image24Click() {
     guarded([this] {
         buttondown(Image24);
-        if (errwords.count() < rules::columns) {
+        if (!rules::canReview(errwords.count())) {
             showMessage(QString::fromUtf8("不够四个错,不用复习了"));
             return;
         }
         bookwords.clear();
         bookwords.appendAll(errwords);
         m_source = play::Source::Review;
-        if (rules::stackFull(bricks, maxbricks)) {
+        if (rules::newGameRestarts(bricks, maxbricks)) {
             Image23Click(); // a full stack starts again empty, as a new game does
         } else {
             tellGameStarted();
