@@ -71,6 +71,8 @@ class TestRules : public QObject {
     void brickRoundAsksTheBrickOnceInItsColumn();
     void listsWithoutAFairRoundAreRefused_data();
     void listsWithoutAFairRoundAreRefused();
+    void drawEndsOnEveryListTheCheckAccepts_data();
+    void drawEndsOnEveryListTheCheckAccepts();
     void sameSeedSameRound();
     void slideStepsTowardItsTarget_data();
     void slideStepsTowardItsTarget();
@@ -425,6 +427,91 @@ void TestRules::listsWithoutAFairRoundAreRefused() {
         QCOMPARE(e.kind(), VelmoraError::Kind::TooFewEntries);
     }
     QVERIFY2(random == untouched, "a refused round draws no random number");
+}
+
+namespace {
+// Whether `entries` hold `needed` entries that differ from each other and from `brick` (if
+// given) in entry and in meaning, by trying every choice: the rule the check must match.
+bool hasFairChoice(const QList<QByteArray> &entries, int needed, const QByteArray *brick,
+                   QList<QByteArray> picked = {}, int from = 0) {
+    if (picked.size() == needed)
+        return true;
+    for (int i = from; i < entries.size(); ++i) {
+        const QByteArray &e = entries[i];
+        bool clash = brick && (sameEntry(e, *brick) ||
+                               sameEntry(entrymeaning(e), entrymeaning(*brick)));
+        for (const QByteArray &p : picked)
+            clash = clash || sameEntry(e, p) || sameEntry(entrymeaning(e), entrymeaning(p));
+        if (!clash && hasFairChoice(entries, needed, brick, picked + QList<QByteArray>{e}, i + 1))
+            return true;
+    }
+    return false;
+}
+
+// Short entries over a few letters in either case, some with a lower-case meaning marker, so
+// that many lines are equal apart from case while their meanings differ, and the other way.
+QList<QByteArray> mixedCaseList(std::mt19937 &random) {
+    const char letters[] = "kKpPzZdD";
+    auto letter = [&] { return QByteArray(1, letters[random() % 8]); };
+    QList<QByteArray> out;
+    const int n = 4 + int(random() % 5);
+    for (int i = 0; i < n; ++i) {
+        switch (random() % 3) {
+        case 0: out << "[W]" + letter() + "[M]" + letter(); break;
+        case 1: out << "[W]" + letter() + "[m]" + letter(); break;
+        default: out << "[W]" + letter() + "[M]]" + letter() + "[m]" + letter(); break;
+        }
+    }
+    return out;
+}
+} // namespace
+
+void TestRules::drawEndsOnEveryListTheCheckAccepts_data() {
+    QTest::addColumn<QList<QList<QByteArray>>>("lists");
+    QTest::addColumn<bool>("brickRound");
+    // [W]k[M]p and [W]K[m]P are one entry; [W]K[m]P and [W]z[M]]K[m]P share a meaning.
+    const QList<QByteArray> reported{"[W]k[M]p", "[W]K[m]P", "[W]z[M]]K[m]P", "[W]d[M]d",
+                                     "[W]f[M]f"};
+    QTest::addRow("entries equal apart from case, one sharing a meaning")
+        << QList<QList<QByteArray>>{reported} << false;
+    QTest::addRow("the same list in a brick round")
+        << QList<QList<QByteArray>>{reported + QList<QByteArray>{"[W]q[M]q"}} << true;
+    std::mt19937 random(2024);
+    QList<QList<QByteArray>> generated;
+    for (int n = 0; n < 1500; ++n)
+        generated << mixedCaseList(random);
+    QTest::addRow("generated lists of letters in either case") << generated << false;
+    QTest::addRow("generated lists in a brick round") << generated << true;
+}
+
+void TestRules::drawEndsOnEveryListTheCheckAccepts() {
+    QFETCH(QList<QList<QByteArray>>, lists);
+    QFETCH(bool, brickRound);
+    const QByteArray brick = "[W]k[M]q";
+    const QByteArray *brickEntry = brickRound ? &brick : nullptr;
+    RandomSource random(5);
+    int accepted = 0;
+    for (const QList<QByteArray> &entries : lists) {
+        const WordList list = listOf(entries);
+        const bool fair = hasFairChoice(entries, brickRound ? columns - 1 : columns, brickEntry);
+        QVERIFY2(canDrawRound(list, brickEntry) == fair, entries.join(' ').constData());
+        if (!fair)
+            continue;
+        ++accepted;
+        for (int n = 0; n < 30; ++n) {
+            const Round round = drawRound(list, random, brickEntry);
+            QCOMPARE(round.choices.count(), columns);
+            if (brickEntry)
+                QCOMPARE(round.choices.get(round.rightcol), brick);
+            for (int i = 0; i < columns; ++i)
+                for (int j = i + 1; j < columns; ++j) {
+                    QVERIFY(!sameEntry(round.choices.get(i), round.choices.get(j)));
+                    QVERIFY(!sameEntry(entrymeaning(round.choices.get(i)),
+                                       entrymeaning(round.choices.get(j))));
+                }
+        }
+    }
+    QVERIFY2(accepted > 0, "some lists give a round");
 }
 
 void TestRules::sameSeedSameRound() {

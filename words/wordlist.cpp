@@ -38,6 +38,19 @@ bool sameEntry(QByteArrayView a, QByteArrayView b) {
     return true;
 }
 
+QByteArray entryKey(QByteArrayView entry) {
+    QByteArray key(entry.data(), entry.size());
+    auto *p = reinterpret_cast<unsigned char *>(key.data());
+    const qsizetype n = key.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (isGbkLead(p[i]) && i + 1 < n)
+            ++i; // both bytes of a double-byte character stay as written
+        else
+            p[i] = foldAscii(p[i]);
+    }
+    return key;
+}
+
 namespace {
 // Calls `line(begin, length)` for each entry of the file bytes, by the line rules.
 template <typename F> void forEachLine(const QByteArray &bytes, F line) {

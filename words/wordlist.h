@@ -11,6 +11,10 @@
 /// even where it looks like an ASCII letter.
 bool sameEntry(QByteArrayView a, QByteArrayView b);
 
+/// The entry with its ASCII letters folded by the rule of sameEntry: two entries are the same
+/// exactly when their keys are equal, so the key serves hash sets and maps.
+QByteArray entryKey(QByteArrayView entry);
+
 /// Cuts file bytes into entries: lines end at CR, LF or CR LF, a zero byte ends the text,
 /// and a final line break adds no empty entry.
 std::vector<QByteArray> splitLines(const QByteArray &bytes);
