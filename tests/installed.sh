@@ -29,6 +29,7 @@ expected_files() {
   echo lib/velmora/velmora-speech.so
   for n in $(seq 0 78); do echo "share/velmora/wrd/$n.wrd"; done
   echo share/velmora/wrd/LICENSE-ECDICT
+  echo share/velmora/dict/words.dict
   echo "share/applications/$app_id.desktop"
   echo share/icons/hicolor/32x32/apps/velmora.png
   echo "share/metainfo/$app_id.metainfo.xml"
