@@ -3,6 +3,7 @@
 #include "error.h"
 #include "errorreport.h"
 #include "folders.h"
+#include "importcommand.h"
 #include "mainwindow.h"
 #include "programlock.h"
 
@@ -96,6 +97,8 @@ int main(int argc, char **argv) {
     if (argc > 1) {
         // Answered without a display.
         QCoreApplication core(argc, argv);
+        if (lists::importRequested(QCoreApplication::arguments()))
+            return lists::runImportCommand(QCoreApplication::arguments(), folders());
         return commandLine();
     }
 
