@@ -4,6 +4,7 @@
 #include "error.h"
 #include "errorreport.h"
 #include "folders.h"
+#include "importcommand.h"
 #include "mainwindow.h"
 #include "programlock.h"
 
@@ -97,6 +98,8 @@ int main(int argc, char **argv) {
     if (argc > 1) {
         // Answered without a display.
         QCoreApplication core(argc, argv);
+        if (lists::importRequested(QCoreApplication::arguments()))
+            return lists::runImportCommand(QCoreApplication::arguments(), folders());
         return commandLine();
     }
     if (!checkDisplay())

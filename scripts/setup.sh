@@ -15,9 +15,10 @@ testing=OFF
 if [ "${1:-}" = "--tests" ]; then
   testing=ON
   # Tests also need a real X server and a way to click in it, a sound server with a null sink,
-  # clang for fuzzing, and the desktop, AppStream and Debian package tools for the install tests.
+  # clang for fuzzing, the desktop, AppStream and Debian package tools for the install tests,
+  # and pdftotext to read exported lists back.
   PACKAGES+=(xvfb xauth xdotool pulseaudio pulseaudio-utils sox clang libclang-rt-14-dev python3
-             desktop-file-utils appstream dpkg-dev file lintian libxml2-utils)
+             desktop-file-utils appstream dpkg-dev file lintian libxml2-utils poppler-utils)
 fi
 
 # One dpkg-query for all of them: a re-run should reach the build at once.

@@ -34,6 +34,7 @@ expected_files() {
   echo "$speech_dir/velmora-speech.so"
   for n in $(seq 0 78); do echo "share/velmora/wrd/$n.wrd"; done
   echo share/velmora/wrd/LICENSE-ECDICT
+  echo share/velmora/dict/words.dict
   echo "share/applications/$app_id.desktop"
   for size in $icon_sizes; do echo "share/icons/hicolor/${size}x$size/apps/velmora.png"; done
   echo share/icons/hicolor/scalable/apps/velmora.svg

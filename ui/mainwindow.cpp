@@ -122,12 +122,14 @@ QString TForm1::wrdPath(const QString &fileName) const {
 }
 
 QString TForm1::bookPath(int index) const {
+    if (isOwnBook(index))
+        return lists::ownBookPath(m_programDir, ownbooks[size_t(index - bookCount)]);
     return m_booksDir + QLatin1Char('/') + QString::number(index) + QStringLiteral(".wrd");
 }
 
 void TForm1::loadBook() {
     bookwords.clear();
-    bookwords.load(bookpath, m_booksDir);
+    bookwords.load(bookpath, isOwnBook(bookindex) ? m_programDir : m_booksDir);
 }
 
 void TForm1::guarded(const std::function<void()> &handler) {
@@ -230,6 +232,7 @@ void TForm1::createControls() {
     combobox2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (int i = 0; i < bookCount; ++i)
         combobox2->addItem(bookTitle(i));
+    addOwnBookRows();
     combobox2->setCurrentRow(-1);
     Bevel1 = bevel(GroupBox1, "Bevel1", {302, 36, 2, 336}, true);
     Label5 = label(GroupBox1, "Label5", {317, 35, 65, 13}, QString::fromUtf8("速度设定："),
@@ -505,7 +508,7 @@ void TForm1::FormCreate() {
     createPlayLabels();
     // 14. The current book's file and name.
     bookpath = bookPath(bookindex);
-    guarded([this] { Label4->setText(bookTitle(bookindex)); });
+    guarded([this] { Label4->setText(bookName(bookindex)); });
     Edit4->setFocus();
 }
 

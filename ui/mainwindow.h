@@ -6,6 +6,7 @@
 
 #include "folders.h"
 #include "game/field.h"
+#include "ownbooks.h"
 #include "game/playreport.h"
 #include "game/round.h"
 #include "game/rules.h"
@@ -257,6 +258,16 @@ class TForm1 : public QWidget {
     void ComboBox1Change();
     /// The book choice: reads its record, writes it and loads the book.
     void ComboBox2Change();
+
+    // --- The player's own books after the 79 (ownbooks.cpp); none: the book list as shipped.
+    /// Reads the own books' index and adds a row for each own book not yet in the book list.
+    void addOwnBookRows();
+    /// The title of book `index`, shipped or own; throws "List index out of bounds" otherwise.
+    QString bookName(int index) const;
+    /// Whether `index` names an own book.
+    bool isOwnBook(int index) const;
+    /// The own books in the book list, in order: book 79 + k is ownbooks[k].
+    std::vector<lists::OwnBook> ownbooks;
 
     // --- Rounds (rounds.cpp).
     /// Starts a round drawn from `bookwords`.

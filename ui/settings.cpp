@@ -41,7 +41,7 @@ void TForm1::ComboBox2Change() {
         const int n = combobox2->currentRow();
         if (n < 0)
             return;
-        Label4->setText(bookTitle(n));
+        Label4->setText(bookName(n));
         bookindex = n;
         bookpath = bookPath(n);
         bestscore = scoreini->readInteger(section, recordKey(n), 0);
