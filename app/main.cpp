@@ -2,6 +2,7 @@
 #include "desktopvoice.h"
 #include "error.h"
 #include "errorreport.h"
+#include "extras.h"
 #include "folders.h"
 #include "mainwindow.h"
 #include "programlock.h"
@@ -160,6 +161,7 @@ int main(int argc, char **argv) {
     };
     std::unique_ptr<Voice> voice = makeDesktopVoice();
     form = std::make_unique<TForm1>(where, voice.get(), nullptr, report);
+    installExtras(form.get());
     form->reportError = report;
     app.report = report;
 
