@@ -59,13 +59,7 @@ Check prepare(QSqlDatabase &db, QString *error) {
         return Check::Damaged;
     }
     q.finish();
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-        *error = q.lastError().text();
-        return isDamage(q.lastError()) ? Check::Damaged : Check::Failed;
-    }
-    // A committed transaction survives a crash of the program; a power cut may lose the last
-    // few, never the file.
-    exec(q, QStringLiteral("PRAGMA synchronous=NORMAL"), nullptr);
+    // A file of a newer program is left exactly as it is.
     const int version = schemaVersion(db);
     if (version < 0) {
         *error = QStringLiteral("the schema version cannot be read");
@@ -75,6 +69,13 @@ Check prepare(QSqlDatabase &db, QString *error) {
         *error = QStringLiteral("newer");
         return Check::Failed;
     }
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+        *error = q.lastError().text();
+        return isDamage(q.lastError()) ? Check::Damaged : Check::Failed;
+    }
+    // A committed transaction survives a crash of the program; a power cut may lose the last
+    // few, never the file.
+    exec(q, QStringLiteral("PRAGMA synchronous=NORMAL"), nullptr);
     if (!migrate(db, latest, error))
         return Check::Failed;
     return Check::Ok;
@@ -166,16 +167,15 @@ OpenResult openDatabase(const QString &path, const QString &connection, bool rep
 
     if (check == Check::Failed || !repair) {
         result.message = error == QLatin1String("newer")
-                              ? QString::fromUtf8("学习记录 %1 由更新版本的维莫拉写成，"
-                                                  "这个版本不改动它，也不记录这次的学习。")
-                                    .arg(path)
-                              : writeFailedText(path, error);
+                             ? QString::fromUtf8("学习记录 %1 由更新版本的维莫拉写成，"
+                                                 "这个版本不改动它，也不记录这次的学习。")
+                                   .arg(path)
+                             : writeFailedText(path, error);
         return result;
     }
     // Damaged: keep the file (and its log) under a new name and start a new one.
-    const QString aside =
-        path + QStringLiteral(".damaged-") +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = path + QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (!QFile::rename(path, aside)) {
         result.message = writeFailedText(path, error);
         return result;

@@ -117,8 +117,7 @@ double Scheduler::recall(const QString &key, qint64 nowMs) const {
     const auto it = m_states.constFind(key);
     if (it == m_states.constEnd())
         return 0.0;
-    return Fsrs::retrievability(double(nowMs - it->lastMs) / Fsrs::dayMs,
-                                it->stability * m_scale);
+    return Fsrs::retrievability(double(nowMs - it->lastMs) / Fsrs::dayMs, it->stability * m_scale);
 }
 
 qint64 Scheduler::dueMs(const QString &key) const {

@@ -29,8 +29,8 @@ class Days {
             const QDateTime noon = QDateTime::fromMSecsSinceEpoch(utcDay * 86400000 + 43200000);
             it = m_offsets.insert(utcDay, qint64(noon.offsetFromUtc()) * 1000);
         }
-        return QDate(1970, 1, 1).addDays((ms + *it) >= 0 ? (ms + *it) / 86400000
-                                                          : (ms + *it - 86399999) / 86400000);
+        return QDate(1970, 1, 1)
+            .addDays((ms + *it) >= 0 ? (ms + *it) / 86400000 : (ms + *it - 86399999) / 86400000);
     }
 
   private:
@@ -48,8 +48,7 @@ QString csvField(const QString &s) {
 
 } // namespace
 
-Progress readProgress(QSqlDatabase &db, qint64 nowMs, int days, int forecastDays,
-                      QString *error) {
+Progress readProgress(QSqlDatabase &db, qint64 nowMs, int days, int forecastDays, QString *error) {
     Progress p;
     Days local;
     const QDate today = local.of(nowMs);
@@ -67,8 +66,8 @@ Progress readProgress(QSqlDatabase &db, qint64 nowMs, int days, int forecastDays
         return p;
     }
     Scheduler scheduler;
-    QHash<QString, int> keyIndex;     // entry as stored -> word number
-    QList<QString> keys, words;       // by word number: case-folded key, word shown
+    QHash<QString, int> keyIndex;      // entry as stored -> word number
+    QList<QString> keys, words;        // by word number: case-folded key, word shown
     std::map<int, std::set<int>> seen; // book (-1 review) -> word numbers
     int masteredNow = 0;
     int lastDay = -1;
@@ -185,11 +184,11 @@ bool exportCsv(QSqlDatabase &db, const QString &csvPath, QString *error) {
         const QString title = book >= 0 && book < bookCount ? bookTitle(book) : QString();
         QStringList row;
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(q.value(0).toLongLong());
-        row << at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate)
-            << q.value(1).toString() << QString::number(book) << title << q.value(3).toString()
-            << q.value(4).toString() << q.value(5).toString() << q.value(6).toString()
-            << q.value(7).toString() << q.value(8).toString() << q.value(9).toString()
-            << q.value(10).toString() << q.value(11).toString() << q.value(12).toString();
+        row << at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate) << q.value(1).toString()
+            << QString::number(book) << title << q.value(3).toString() << q.value(4).toString()
+            << q.value(5).toString() << q.value(6).toString() << q.value(7).toString()
+            << q.value(8).toString() << q.value(9).toString() << q.value(10).toString()
+            << q.value(11).toString() << q.value(12).toString();
         for (QString &f : row)
             f = csvField(f);
         text += row.join(QLatin1Char(',')) + QStringLiteral("\r\n");

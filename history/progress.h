@@ -43,8 +43,7 @@ struct Progress {
 
 /// Reads the history from `db`. `nowMs` is the present; `days` days end with its day, and the
 /// forecast covers `forecastDays` days from it (words already due count on its day).
-Progress readProgress(QSqlDatabase &db, qint64 nowMs, int days, int forecastDays,
-                      QString *error);
+Progress readProgress(QSqlDatabase &db, qint64 nowMs, int days, int forecastDays, QString *error);
 
 /// Writes every judged word, oldest first, as UTF-8 CSV with a header row (a byte order mark
 /// first, so spreadsheet programs read the Chinese right). False with `error` set on failure.

@@ -60,7 +60,8 @@ class Writer : public QObject {
                 review = q.value(0).toString() == QLatin1String("1");
         }
         QMetaObject::invokeMethod(
-            m_recorder, [rec = m_recorder, scheduler, review] { rec->takeLoaded(scheduler, review); },
+            m_recorder,
+            [rec = m_recorder, scheduler, review] { rec->takeLoaded(scheduler, review); },
             Qt::QueuedConnection);
     }
 
@@ -267,7 +268,8 @@ void Recorder::gameStarted(const play::GameStarted &report) {
     enqueue(std::move(e));
 }
 
-void Recorder::roundStarted(const play::RoundStarted &) {
+void Recorder::roundStarted(const play::RoundStarted &report) {
+    m_brickRound = report.brickRound;
     m_round.start();
 }
 
@@ -282,6 +284,7 @@ void Recorder::judged(const play::Judged &report) {
     e.chosen = report.chosenMeaning;
     e.right = report.right;
     e.clue = report.clueused;
+    e.brick = m_brickRound;
     e.ms = m_round.isValid() ? m_round.elapsed() : -1;
     m_round.invalidate();
     const QString key = wordKey(report.entry);

@@ -94,6 +94,7 @@ class Recorder : public QObject, public play::Listener, public play::ReviewPicke
     bool m_reviewByMemory = false, m_reviewChosenHere = false;
     play::Source m_source = play::Source::Book;
     int m_book = 0;
+    bool m_brickRound = false;
     QElapsedTimer m_round;
 };
 

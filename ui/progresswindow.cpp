@@ -154,9 +154,8 @@ void ProgressWindow::build() {
         chart->setObjectName(QStringLiteral("best"));
         chart->setTitle(QString::fromUtf8("各书最高分"));
         QList<int> books = p.bestScore.keys();
-        std::sort(books.begin(), books.end(), [&p](int a, int b) {
-            return p.bestScore[a].last() > p.bestScore[b].last();
-        });
+        std::sort(books.begin(), books.end(),
+                  [&p](int a, int b) { return p.bestScore[a].last() > p.bestScore[b].last(); });
         books = books.mid(0, 6);
         auto *x = new QBarCategoryAxis;
         x->append(dayLabels);
@@ -183,9 +182,9 @@ void ProgressWindow::build() {
     // The books.
     {
         m_table = new QTableWidget(int(p.books.size()), 4);
-        m_table->setHorizontalHeaderLabels({QString::fromUtf8("书"), QString::fromUtf8("见过的单词"),
-                                            QString::fromUtf8("已掌握"),
-                                            QString::fromUtf8("最容易忘的单词")});
+        m_table->setHorizontalHeaderLabels(
+            {QString::fromUtf8("书"), QString::fromUtf8("见过的单词"), QString::fromUtf8("已掌握"),
+             QString::fromUtf8("最容易忘的单词")});
         m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_table->verticalHeader()->hide();
         m_table->horizontalHeader()->setStretchLastSection(true);
@@ -203,8 +202,8 @@ void ProgressWindow::build() {
     {
         auto *chart = new QChart;
         chart->setObjectName(QStringLiteral("forecast"));
-        chart->setTitle(QString::fromUtf8("今后 %1 天要复习的单词数（回忆概率降到 90%）")
-                            .arg(forecastDays));
+        chart->setTitle(
+            QString::fromUtf8("今后 %1 天要复习的单词数（回忆概率降到 90%）").arg(forecastDays));
         auto *due = new QBarSet(QString::fromUtf8("到期单词数"));
         QStringList labels;
         int most = 0;
@@ -240,9 +239,9 @@ void ProgressWindow::build() {
     note->setWordWrap(true);
     auto *exportButton = new QPushButton(QString::fromUtf8("导出 CSV…"));
     connect(exportButton, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(
-            this, QString::fromUtf8("导出学习记录"), QStringLiteral("velmora-history.csv"),
-            QStringLiteral("CSV (*.csv)"));
+        const QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8("导出学习记录"),
+                                                          QStringLiteral("velmora-history.csv"),
+                                                          QStringLiteral("CSV (*.csv)"));
         if (path.isEmpty())
             return;
         QString error;
