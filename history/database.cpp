@@ -28,6 +28,11 @@ const char *const migrations[][4] = {
     {"CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
      "CREATE INDEX judgements_at ON judgements(at)", "CREATE INDEX games_started ON games(started)",
      nullptr},
+    // 3: each different entry numbered once, so the history is read back by number.
+    {"CREATE TABLE words (id INTEGER PRIMARY KEY, entry TEXT NOT NULL UNIQUE)",
+     "INSERT OR IGNORE INTO words (entry) SELECT entry FROM judgements ORDER BY id",
+     "ALTER TABLE judgements ADD COLUMN word_id INTEGER REFERENCES words(id)",
+     "UPDATE judgements SET word_id = (SELECT id FROM words WHERE words.entry = judgements.entry)"},
 };
 constexpr int latest = int(sizeof migrations / sizeof migrations[0]);
 

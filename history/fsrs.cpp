@@ -79,22 +79,41 @@ double fitStabilityScale(const std::vector<Observation> &observations, int minim
             usable.push_back(&o);
     if (int(usable.size()) < minimum)
         return 1.0;
-    double best = 1.0, bestLikelihood = -INFINITY;
-    // 1/4 to 4 in steps of 2^(1/8).
-    for (int step = -16; step <= 16; ++step) {
+    // At most 20,000 observations, evenly spread over the history, keep the fit quick.
+    constexpr size_t most = 20000;
+    if (usable.size() > most) {
+        std::vector<const Observation *> spread;
+        for (size_t i = 0; i < most; ++i)
+            spread.push_back(usable[i * usable.size() / most]);
+        usable.swap(spread);
+    }
+    auto likelihood = [&usable](int step) {
         const double scale = std::pow(2.0, step / 8.0);
-        double likelihood = 0;
+        double sum = 0;
         for (const Observation *o : usable) {
             const double r =
                 std::clamp(Fsrs::retrievability(o->days, o->stability * scale), 1e-6, 1 - 1e-6);
-            likelihood += o->recalled ? std::log(r) : std::log(1 - r);
+            sum += o->recalled ? std::log(r) : std::log(1 - r);
         }
-        if (likelihood > bestLikelihood) {
-            bestLikelihood = likelihood;
-            best = scale;
+        return sum;
+    };
+    // The grid runs from 1/4 to 4 in steps of 2^(1/8): every fourth step first, then the
+    // steps around the best of those.
+    int best = 0;
+    double bestLikelihood = -INFINITY;
+    for (int step = -16; step <= 16; step += 4)
+        if (const double l = likelihood(step); l > bestLikelihood) {
+            bestLikelihood = l;
+            best = step;
         }
-    }
-    return best;
+    const int coarse = best;
+    for (int step = std::max(-16, coarse - 3); step <= std::min(16, coarse + 3); ++step)
+        if (step != coarse)
+            if (const double l = likelihood(step); l > bestLikelihood) {
+                bestLikelihood = l;
+                best = step;
+            }
+    return std::pow(2.0, best / 8.0);
 }
 
 void Scheduler::answer(const QString &key, bool right, qint64 atMs) {

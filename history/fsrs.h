@@ -57,9 +57,9 @@ class Fsrs {
 };
 
 /// The one parameter fitted to a player: a factor on every stability when recall is predicted
-/// (1 = the published model). Chosen from a fixed grid by the largest log-likelihood of the
-/// observed recalls, once there are at least `minimum` observations a day or more apart;
-/// otherwise 1.
+/// (1 = the published model). Chosen on a grid from 1/4 to 4 in steps of 2^(1/8) by the
+/// largest log-likelihood of the observed recalls (at most 20,000 of them, evenly spread),
+/// once there are at least `minimum` observations a day or more apart; otherwise 1.
 double fitStabilityScale(const std::vector<Observation> &observations, int minimum = 100);
 
 /// The words' states, built from their answers in time order.

@@ -12,8 +12,7 @@
 #include <QTimeZone>
 #include <QVariant>
 #include <algorithm>
-#include <map>
-#include <set>
+#include <limits>
 
 namespace history {
 
@@ -35,7 +34,17 @@ class Days {
 
   private:
     QHash<qint64, qint64> m_offsets;
+    qint64 m_lastDay = std::numeric_limits<qint64>::min(), m_lastOffset = 0;
 };
+
+// The word of an entry as stored (the text between "[W]" and "[T]" or "[M]").
+QString entryWord(const QString &entry) {
+    const int from = entry.startsWith(QLatin1String("[W]")) ? 3 : 0;
+    int to = entry.indexOf(QLatin1String("[T]"), from);
+    if (to < 0)
+        to = entry.indexOf(QLatin1String("[M]"), from);
+    return entry.mid(from, to < 0 ? -1 : to - from);
+}
 
 QString csvField(const QString &s) {
     if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) &&
@@ -58,17 +67,45 @@ Progress readProgress(QSqlDatabase &db, qint64 nowMs, int days, int forecastDays
     p.mastered = QList<int>(days, 0);
 
     // Answers in time order: the day counts, the words' states, mastery at each day's end.
+    // The words are numbered as they first appear; their states sit in a vector by number.
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT at, right, source, book, entry, word FROM judgements "
-                               "ORDER BY id"))) {
+    // The words first: numbered by their first spelling, an entry differing only in letter
+    // case taken as the same word.
+    QList<QString> entries;    // by word number: the first spelling seen
+    std::vector<int> wordOfId; // words table id -> word number
+    {
+        QHash<QString, int> byKey; // case-folded entry -> word number
+        if (!q.exec(QStringLiteral("SELECT id, entry FROM words ORDER BY id"))) {
+            *error = q.lastError().text();
+            return p;
+        }
+        while (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            const QString entry = q.value(1).toString();
+            const QString key = entry.toCaseFolded();
+            int word = byKey.value(key, -1);
+            if (word < 0) {
+                word = int(entries.size());
+                byKey.insert(key, word);
+                entries.append(entry);
+            }
+            if (id >= 0 && id < 100000000) {
+                if (size_t(id) >= wordOfId.size())
+                    wordOfId.resize(size_t(id) + 1, -1);
+                wordOfId[size_t(id)] = word;
+            }
+        }
+    }
+    if (!q.exec(QStringLiteral("SELECT at, right, source = 'review', book, word_id "
+                               "FROM judgements ORDER BY id"))) {
         *error = q.lastError().text();
         return p;
     }
-    Scheduler scheduler;
-    QHash<QString, int> keyIndex;      // entry as stored -> word number
-    QList<QString> keys, words;        // by word number: case-folded key, word shown
-    std::map<int, std::set<int>> seen; // book (-1 review) -> word numbers
+    const Fsrs model;
+    std::vector<MemoryState> states(size_t(entries.size()));
+    std::vector<Observation> observations;
+    std::vector<std::pair<int, int>> seenPairs; // (book or -1 for review, word number)
     int masteredNow = 0;
     int lastDay = -1;
     auto settleDays = [&](int upTo) {
@@ -78,66 +115,71 @@ Progress readProgress(QSqlDatabase &db, qint64 nowMs, int days, int forecastDays
     while (q.next()) {
         const qint64 at = q.value(0).toLongLong();
         const bool right = q.value(1).toInt() != 0;
-        const bool review = q.value(2).toString() == QLatin1String("review");
+        const bool review = q.value(2).toInt() != 0;
         const int book = q.value(3).toInt();
-        const QString entry = q.value(4).toString();
-        int word = keyIndex.value(entry, -1);
-        if (word < 0) {
-            word = int(keys.size());
-            keyIndex.insert(entry, word);
-            keys.append(entry.toCaseFolded());
-            words.append(q.value(5).toString());
-        }
-        const QDate date = local.of(at);
-        const int dayIndex = int(first.daysTo(date));
+        const qint64 id = q.value(4).toLongLong();
+        if (id < 0 || size_t(id) >= wordOfId.size() || wordOfId[size_t(id)] < 0)
+            continue;
+        const int word = wordOfId[size_t(id)];
+        const int dayIndex = int(first.daysTo(local.of(at)));
         // Mastery before this answer holds for the days before it.
         if (dayIndex > lastDay) {
             settleDays(dayIndex - 1);
             lastDay = std::max(lastDay, dayIndex - 1);
         }
-        const QString &key = keys[word];
-        const auto before = scheduler.states().constFind(key);
-        const bool wasMastered =
-            before != scheduler.states().constEnd() && before->stability >= masteredStability;
-        scheduler.answer(key, right, at);
-        const bool isMastered = scheduler.states().value(key).stability >= masteredStability;
-        masteredNow += int(isMastered) - int(wasMastered);
+        MemoryState &state = states[size_t(word)];
+        const bool wasMastered = state.answers > 0 && state.stability >= masteredStability;
+        const Grade grade = right ? Grade::Good : Grade::Again;
+        if (state.answers == 0) {
+            state = model.first(grade, at);
+        } else {
+            Observation o;
+            state = model.next(state, grade, at, &o);
+            observations.push_back(o);
+        }
+        masteredNow += int(state.stability >= masteredStability) - int(wasMastered);
         if (dayIndex >= 0 && dayIndex < days) {
             ++p.days[dayIndex].answered;
             p.days[dayIndex].right += int(right);
         }
-        seen[review ? -1 : book].insert(word);
+        seenPairs.emplace_back(review ? -1 : book, word);
         ++p.judgements;
     }
     settleDays(days - 1);
-    scheduler.fit();
-    p.stabilityScale = scheduler.stabilityScale();
+    const double scale = fitStabilityScale(observations, Scheduler::minimumForFit);
+    p.stabilityScale = scale;
+    auto recallNow = [&](int w) {
+        const MemoryState &s = states[size_t(w)];
+        return Fsrs::retrievability(double(nowMs - s.lastMs) / Fsrs::dayMs, s.stability * scale);
+    };
 
-    // The books: words seen, mastered, and the weakest by recall now.
-    for (const auto &[book, set] : seen) {
+    // The books: words seen, mastered, and the weakest by recall now. The review list's row
+    // (-1) goes last.
+    std::sort(seenPairs.begin(), seenPairs.end());
+    seenPairs.erase(std::unique(seenPairs.begin(), seenPairs.end()), seenPairs.end());
+    std::stable_partition(seenPairs.begin(), seenPairs.end(),
+                          [](const std::pair<int, int> &a) { return a.first >= 0; });
+    for (size_t i = 0; i < seenPairs.size();) {
         BookRow row;
-        row.book = book;
-        row.seen = int(set.size());
+        row.book = seenPairs[i].first;
         std::vector<std::pair<double, int>> recall;
-        for (int w : set) {
-            if (scheduler.states().value(keys[w]).stability >= masteredStability)
-                ++row.mastered;
-            recall.emplace_back(scheduler.recall(keys[w], nowMs), w);
+        for (; i < seenPairs.size() && seenPairs[i].first == row.book; ++i) {
+            const int w = seenPairs[i].second;
+            ++row.seen;
+            row.mastered += int(states[size_t(w)].stability >= masteredStability);
+            recall.emplace_back(recallNow(w), w);
         }
         const size_t n = std::min<size_t>(3, recall.size());
         std::partial_sort(recall.begin(), recall.begin() + long(n), recall.end());
-        for (size_t i = 0; i < n; ++i)
-            row.weakest << words[recall[i].second];
+        for (size_t k = 0; k < n; ++k)
+            row.weakest << entryWord(entries[recall[k].second]);
         p.books.append(row);
     }
-    // The review list's row (-1, the map's first key) goes last.
-    if (!p.books.isEmpty() && p.books.first().book < 0)
-        p.books.append(p.books.takeFirst());
 
     // Words falling due: each word once, on the day its recall falls to 90 %.
     p.forecast = QList<int>(forecastDays, 0);
-    for (const QString &key : keys) {
-        const qint64 due = scheduler.dueMs(key);
+    for (const MemoryState &s : states) {
+        const qint64 due = s.lastMs + qint64(Fsrs::interval(s.stability * scale) * Fsrs::dayMs);
         const qint64 offset = std::max<qint64>(0, today.daysTo(local.of(due)));
         if (offset < forecastDays)
             ++p.forecast[int(offset)];

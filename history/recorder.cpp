@@ -7,6 +7,7 @@
 #include "wordlist.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -49,9 +50,13 @@ class Writer : public QObject {
             QSqlDatabase db = QSqlDatabase::database(m_connection);
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            if (q.exec(QStringLiteral("SELECT entry, right, at FROM judgements ORDER BY id")))
+            QHash<qint64, QString> keys;
+            if (q.exec(QStringLiteral("SELECT id, entry FROM words")))
                 while (q.next())
-                    scheduler->answer(q.value(0).toString().toCaseFolded(), q.value(1).toBool(),
+                    keys.insert(q.value(0).toLongLong(), q.value(1).toString().toCaseFolded());
+            if (q.exec(QStringLiteral("SELECT word_id, right, at FROM judgements ORDER BY id")))
+                while (q.next())
+                    scheduler->answer(keys.value(q.value(0).toLongLong()), q.value(1).toBool(),
                                       q.value(2).toLongLong());
             scheduler->fit();
             if (q.exec(QStringLiteral("SELECT value FROM settings WHERE key = '%1'")
@@ -93,6 +98,7 @@ class Writer : public QObject {
         qint64 judgements = 0;
         if (!write(&judgements, &error)) {
             m_game = game;
+            m_wordIds.clear(); // numbers given in the failed transaction are gone
             fail(writeFailedText(m_path, error));
             return;
         }
@@ -151,15 +157,30 @@ class Writer : public QObject {
                 return false;
             m_game = q.lastInsertId().toLongLong();
             return true;
-        case Event::Judgement:
+        case Event::Judgement: {
+            const QString entry = fromGbk(e.entry);
+            qint64 word = m_wordIds.value(entry, -1);
+            if (word < 0) {
+                q.prepare(QStringLiteral("INSERT OR IGNORE INTO words (entry) VALUES (?)"));
+                q.addBindValue(entry);
+                if (!q.exec())
+                    return false;
+                q.prepare(QStringLiteral("SELECT id FROM words WHERE entry = ?"));
+                q.addBindValue(entry);
+                if (!q.exec() || !q.next())
+                    return false;
+                word = q.value(0).toLongLong();
+                m_wordIds.insert(entry, word);
+            }
             q.prepare(QStringLiteral(
                 "INSERT INTO judgements (game, at, source, book, entry, word, meaning, chosen, "
-                "right, clue, level, brick, ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                "right, clue, level, brick, ms, word_id) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
             q.addBindValue(m_game > 0 ? QVariant(m_game) : QVariant());
             q.addBindValue(e.at);
             q.addBindValue(sourceName(e.source));
             q.addBindValue(e.book);
-            q.addBindValue(fromGbk(e.entry));
+            q.addBindValue(entry);
             q.addBindValue(fromGbk(entryword(e.entry)));
             q.addBindValue(fromGbk(entrymeaning(e.entry)));
             q.addBindValue(fromGbk(e.chosen));
@@ -168,7 +189,9 @@ class Writer : public QObject {
             q.addBindValue(e.level);
             q.addBindValue(int(e.brick));
             q.addBindValue(e.ms >= 0 ? QVariant(e.ms) : QVariant());
+            q.addBindValue(word);
             return q.exec();
+        }
         case Event::End:
             if (m_game <= 0)
                 return true;
@@ -211,6 +234,7 @@ class Writer : public QObject {
     bool m_open = false, m_reported = false;
     qint64 m_game = 0, m_committed = 0;
     std::vector<Event> m_retained;
+    QHash<QString, qint64> m_wordIds; ///< entry -> its number in the words table
 };
 
 Recorder::Recorder(const QString &path, std::function<void(const QString &)> report,

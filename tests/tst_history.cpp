@@ -300,6 +300,11 @@ void TestHistory::schemaVersions() {
         QCOMPARE(rows(path, "SELECT word FROM judgements ORDER BY id")[0][0].toString(),
                  QString("old"));
         QCOMPARE(count(path, "judgements"), 2);
+        // The old row is numbered with its word, as the new ones are.
+        QCOMPARE(rows(path, "SELECT w.entry FROM judgements j JOIN words w ON w.id = j.word_id "
+                            "ORDER BY j.id"),
+                 QList<QVariantList>{{"[W]old[M]x"}} +
+                     rows(path, "SELECT entry FROM judgements WHERE id = 2"));
         QVERIFY(rec.recorder.scheduler().states().contains("[w]old[m]x"));
         QVERIFY(rec.reports.isEmpty());
     } else {
