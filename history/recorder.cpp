@@ -7,9 +7,12 @@
 #include "wordlist.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QVariant>
 #include <optional>
 
@@ -92,6 +95,10 @@ class Writer : public QObject {
             }
             if (!r.message.isEmpty())
                 tellReport(r.message);
+        }
+        if (const QString low = lowSpace(); !low.isEmpty()) {
+            fail(writeFailedText(m_path, low));
+            return;
         }
         QString error;
         const qint64 game = m_game;
@@ -210,6 +217,23 @@ class Writer : public QObject {
             return q.exec();
         }
         return true;
+    }
+
+    // The game's own files come first: the history is not written while the folder has less
+    // room than a megabyte plus twice what the lists and score.ini hold, so they can still be
+    // saved. Empty when there is room.
+    QString lowSpace() const {
+        const QFileInfo db(m_path);
+        const QDir folder = db.dir();
+        qint64 keep = 1 << 20;
+        for (const char *name : {"wrd/err.wrd", "wrd/right.wrd", "score.ini"})
+            keep += 2 * QFileInfo(folder.filePath(QLatin1String(name))).size();
+        QStorageInfo storage(folder.path());
+        storage.refresh();
+        if (!storage.isValid() || storage.bytesAvailable() < 0 || storage.bytesAvailable() >= keep)
+            return QString();
+        return QString::fromUtf8("磁盘空间不足（剩 %1 KB），留给单词表和纪录")
+            .arg(storage.bytesAvailable() / 1024);
     }
 
     void fail(const QString &text) {
