@@ -3,6 +3,7 @@
 #include "display.h"
 #include "error.h"
 #include "errorreport.h"
+#include "extras.h"
 #include "folders.h"
 #include "importcommand.h"
 #include "mainwindow.h"
@@ -169,6 +170,7 @@ int main(int argc, char **argv) {
     };
     std::unique_ptr<Voice> voice = makeDesktopVoice();
     form = std::make_unique<TForm1>(where, voice.get(), nullptr, report);
+    installExtras(form.get());
     form->reportError = report;
     app.report = report;
 

@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <optional>
+
+class WordList;
 
 namespace play {
 
@@ -51,6 +54,17 @@ class Listener {
     virtual void roundStarted(const RoundStarted &) {}
     virtual void judged(const Judged &) {}
     virtual void gameEnded(const GameEnded &) {}
+};
+
+/// Chooses the asked word of a review round (the player's review by memory). The window asks
+/// it only for a round of a review game that is not a brick round; with none set, or with
+/// nothing returned, the round is drawn as always. Runs on the UI thread and must return at
+/// once.
+class ReviewPicker {
+  public:
+    virtual ~ReviewPicker() = default;
+    /// The entry of `candidates` to ask, or nothing.
+    virtual std::optional<QByteArray> pick(const WordList &candidates) = 0;
 };
 
 } // namespace play

@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev
   qt6-speech-dev qt6-declarative-dev qt6-speech-flite-plugin qt6-speech-speechd-plugin
   qt6-qpa-plugins fonts-wqy-microhei fonts-wqy-zenhei fonts-arphic-uming
-  flite1-dev qt6-multimedia-dev
+  flite1-dev qt6-multimedia-dev libqt6sql6-sqlite qt6-charts-dev
 )
 testing=OFF
 if [ "${1:-}" = "--tests" ]; then

@@ -71,6 +71,9 @@ class TForm1 : public QWidget {
     /// Hears of every game, round and judgement from now on (null: nobody); must outlive the
     /// window or be unset first.
     void setPlayListener(play::Listener *listener) { m_playListener = listener; }
+    /// Chooses the asked word of review rounds (null: drawn as always); must outlive the
+    /// window or be unset first.
+    void setReviewPicker(play::ReviewPicker *picker) { m_reviewPicker = picker; }
 
     // --- Controls (mainwindow.cpp), in creation order, which is the stacking order.
     QLineEdit *Edit4; ///< focus sink, hidden under the play field
@@ -334,8 +337,9 @@ class TForm1 : public QWidget {
     void drawStack();
     /// The meaning preview shows the meaning in `column`, sized to its text.
     void showPreview(int column);
-    /// Draws a round (a brick round when `brickEntry` is given) and starts it.
-    void startRound(const QByteArray *brickEntry);
+    /// Draws a round with `entry` (if given) asked, and starts it; a brick round asks the
+    /// bottom brick's entry.
+    void startRound(const QByteArray *entry, bool brickRound);
     void speak(const QString &text);
     /// A player's list as it was read at start-up, and whether it was read whole.
     struct ListOnDisk {
@@ -366,6 +370,7 @@ class TForm1 : public QWidget {
     ListOnDisk m_errOnDisk, m_rightOnDisk;
     bool m_destroyed = false;
     play::Listener *m_playListener = nullptr;
+    play::ReviewPicker *m_reviewPicker = nullptr;
     play::Source m_source = play::Source::Book; ///< where the words in play came from
     std::array<int, 3> m_panelTarget{};         ///< where each overlay panel is headed
 };

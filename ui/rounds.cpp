@@ -11,19 +11,31 @@
 #include <QLabel>
 
 void TForm1::newwrd() {
-    startRound(nullptr);
+    if (m_reviewPicker && m_source == play::Source::Review) {
+        std::optional<QByteArray> picked;
+        try {
+            picked = m_reviewPicker->pick(bookwords);
+        } catch (...) {
+            // A picker beside the game never interrupts play: the round is drawn as always.
+        }
+        if (picked && rules::canDrawRound(bookwords, &*picked)) {
+            startRound(&*picked, false);
+            return;
+        }
+    }
+    startRound(nullptr, false);
 }
 
 void TForm1::declinenewwrd() {
     const QByteArray entry = stack.isEmpty() ? QByteArray() : stack.first().entry;
-    startRound(&entry);
+    startRound(&entry, true);
 }
 
-void TForm1::startRound(const QByteArray *brickEntry) {
+void TForm1::startRound(const QByteArray *entry, bool brickRound) {
     // The draw comes first: a list that cannot give four entries with different meanings is
     // refused, and the game stays as it was.
     reseed();
-    const rules::Round round = rules::drawRound(bookwords, m_random, brickEntry);
+    const rules::Round round = rules::drawRound(bookwords, m_random, entry);
 
     Timer1->setInterval(rules::fallInterval(level, speedunit));
     clueused = false;
@@ -46,7 +58,7 @@ void TForm1::startRound(const QByteArray *brickEntry) {
     Timer1->setEnabled(true);
     showPreview(0);
     tell(&play::Listener::roundStarted,
-         play::RoundStarted{choices.get(rightcol), brickEntry != nullptr});
+         play::RoundStarted{choices.get(rightcol), brickRound});
 }
 
 void TForm1::tellGameStarted() {
