@@ -164,7 +164,7 @@ Round drawRound(const WordList &list, RandomSource &random, const QByteArray *br
                 found = takes(entry);
             }
             if (!found)
-                throw VelmoraError(tooFewEntriesText());
+                throw VelmoraError::tooFewEntries();
         }
         choices.append(entry);
     }
