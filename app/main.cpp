@@ -143,10 +143,17 @@ int main(int argc, char **argv) {
     }
     // Two copies on one set of lists would overwrite each other's words at quit.
     ProgramLock lock;
-    if (lock.acquire(where.player) == ProgramLock::Result::HeldElsewhere) {
-        const QString text = QString::fromUtf8("维莫拉已经在运行：另一个维莫拉正在使用 %1 "
-                                               "里的单词表和纪录。请回到那个窗口继续。")
-                                 .arg(where.player);
+    const ProgramLock::Result locked = lock.acquire(where.player);
+    if (locked != ProgramLock::Result::Acquired) {
+        const QString text =
+            locked == ProgramLock::Result::HeldElsewhere
+                ? QString::fromUtf8("维莫拉已经在运行：另一个维莫拉正在使用 %1 "
+                                    "里的单词表和纪录。请回到那个窗口继续。")
+                      .arg(where.player)
+                : QString::fromUtf8("维莫拉无法锁定 %1，不能确定只有一个维莫拉在使用 %2 "
+                                    "里的单词表和纪录。为了不让两个维莫拉互相改写单词，"
+                                    "维莫拉没有启动。")
+                      .arg(lock.path(), where.player);
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         if (!quitEarly)
             QMessageBox::information(nullptr, QStringLiteral("Velmora"), text);

@@ -53,15 +53,19 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
 struct Program {
     QProcess process;
     qint64 pid = 0;
-    explicit Program(const QString &dir, int fileSizeLimit = 0) {
+    /// `user`: a user id to run as (root's tests run the program as another user), or -1.
+    explicit Program(const QString &dir, int fileSizeLimit = 0, int user = -1) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(env);
-        if (fileSizeLimit > 0)
-            process.setChildProcessModifier([fileSizeLimit] {
+        process.setChildProcessModifier([fileSizeLimit, user] {
+            if (fileSizeLimit > 0) {
                 const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
                 ::setrlimit(RLIMIT_FSIZE, &limit);
-            });
+            }
+            if (user >= 0 && (::setgid(gid_t(user)) != 0 || ::setuid(uid_t(user)) != 0))
+                ::_exit(99);
+        });
         process.start(dir + "/velmora", {});
         if (process.waitForStarted(10000))
             pid = process.processId();
@@ -112,6 +116,7 @@ class TestSignals : public QObject {
     void signalDuringShutdownReport();
     void namedPipesDoNotHang_data();
     void namedPipesDoNotHang();
+    void secondCopyIsRefused_data();
     void secondCopyIsRefused();
 };
 
@@ -201,14 +206,52 @@ void TestSignals::namedPipesDoNotHang() {
     QVERIFY(S_ISFIFO(st.st_mode));
 }
 
+enum AtLock { Nothing, OtherUsersFile, Folder, Fifo, Link, Deleted };
+
+void TestSignals::secondCopyIsRefused_data() {
+    // What stands at velmora.lock, an old lock file's place in the player's folder.
+    QTest::addColumn<int>("atLock");
+    QTest::addRow("nothing") << int(Nothing);
+    QTest::addRow("a file of another user, read-only to the player") << int(OtherUsersFile);
+    QTest::addRow("a folder") << int(Folder);
+    QTest::addRow("a named pipe") << int(Fifo);
+    QTest::addRow("a link to a file outside") << int(Link);
+    QTest::addRow("the lock file deleted while the first copy runs") << int(Deleted);
+}
+
 void TestSignals::secondCopyIsRefused() {
-    QTemporaryDir dir;
+    QFETCH(int, atLock);
+    QTemporaryDir dir, outside;
     QVERIFY(copyProgram(dir.path()));
     QVERIFY(writeFile(dir.filePath("wrd/err.wrd"), errLf));
     QVERIFY(writeFile(dir.filePath("wrd/right.wrd"), rightLf));
-    Program first(dir.path());
+    const QByteArray lockPath = QFile::encodeName(dir.filePath("velmora.lock"));
+    int user = -1;
+    if (atLock == OtherUsersFile) {
+        // The lock file belongs to root (an earlier run with sudo); the player is another user.
+        if (::geteuid() != 0)
+            QSKIP("needs root, to play a second user against a file root owns");
+        user = 65534;
+        for (const char *path : {"", "/wrd"})
+            QVERIFY(::chmod(QFile::encodeName(dir.path() + path).constData(), 0777) == 0);
+        for (const char *name : {"wrd/err.wrd", "wrd/right.wrd"})
+            QVERIFY(::chmod(QFile::encodeName(dir.filePath(name)).constData(), 0666) == 0);
+        QVERIFY(writeFile(dir.filePath("velmora.lock"), QByteArray()));
+        QVERIFY(::chmod(lockPath.constData(), 0644) == 0);
+    } else if (atLock == Folder) {
+        QVERIFY(QDir(dir.path()).mkdir("velmora.lock"));
+    } else if (atLock == Fifo) {
+        QVERIFY(::mkfifo(lockPath.constData(), 0644) == 0);
+    } else if (atLock == Link) {
+        QVERIFY(writeFile(outside.filePath("lock"), QByteArray()));
+        QVERIFY(::symlink(QFile::encodeName(outside.filePath("lock")).constData(),
+                          lockPath.constData()) == 0);
+    }
+    Program first(dir.path(), 0, user);
     QVERIFY(first.ready());
-    Program second(dir.path());
+    if (atLock == Deleted)
+        ::unlink(lockPath.constData());
+    Program second(dir.path(), 0, user);
     QVERIFY(second.ready());
     // The second copy says why, on its box and on the terminal, and touches nothing.
     QElapsedTimer clock;
@@ -226,9 +269,8 @@ void TestSignals::secondCopyIsRefused() {
     QVERIFY(first.terminate());
     QCOMPARE(readFile(dir.filePath("wrd/err.wrd")), toCrLf(errLf));
     // The lock went with the first copy: a new start is not refused.
-    Program third(dir.path());
+    Program third(dir.path(), 0, user);
     QVERIFY(third.ready());
-    QThread::msleep(300);
     QVERIFY(third.terminate());
 }
 
