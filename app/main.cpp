@@ -15,13 +15,17 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QStyleHints>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +50,7 @@ class VelmoraApplication : public QApplication {
 };
 
 int signalPipe[2] = {-1, -1};
+int watchPipe[2] = {-1, -1}; // wakes the watchdog below
 
 void onSignal(int) {
     // Only an async-signal-safe write here; the event loop does the rest. The write end never
@@ -53,7 +58,60 @@ void onSignal(int) {
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t w = ::write(watchPipe[1], &byte, 1);
     errno = saved;
+}
+
+// Both lists are saved once per run, whichever way the process ends: the halt below, exit()
+// called by the X backend when the display goes away, or the watchdog when a signal finds the
+// user-interface thread stuck on a frozen display.
+TForm1 *listOwner = nullptr;
+std::atomic<int> saveState{0}; // 0 not yet, 1 saving, 2 saved
+std::atomic<bool> ending{false};
+
+void toTerminal(const QString &text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+void saveListsOnce(const std::function<void(const QString &)> &report) {
+    int expected = 0;
+    if (!listOwner || !saveState.compare_exchange_strong(expected, 1))
+        return;
+    listOwner->reportError = report;
+    listOwner->FormDestroy();
+    saveState = 2;
+}
+
+// exit() without the halt: there is no display to report on.
+void saveAtExit() {
+    if (!ending)
+        saveListsOnce(toTerminal);
+}
+
+// Waits for a termination signal, then watches the user-interface thread: while it answers, the
+// normal shut-down (or a report it shows) goes on; once it has not answered for a few seconds,
+// the lists are saved here and the process ends.
+void watchAfterSignal() {
+    char byte;
+    while (::read(watchPipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    for (;;) {
+        if (ending)
+            return;
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(
+            qApp, [answered] { *answered = true; }, Qt::QueuedConnection);
+        for (int waited = 0; waited < 3000 && !*answered; waited += 50)
+            ::poll(nullptr, 0, 50);
+        if (!*answered)
+            break;
+        ::poll(nullptr, 0, 500);
+    }
+    saveListsOnce(toTerminal);
+    for (int waited = 0; waited < 5000 && saveState != 2; waited += 50)
+        ::poll(nullptr, 0, 50);
+    std::fflush(nullptr);
+    ::_exit(0);
 }
 
 Folders folders() {
@@ -126,6 +184,8 @@ int main(int argc, char **argv) {
             form->close();
             QCoreApplication::quit();
         });
+        if (::pipe2(watchPipe, O_CLOEXEC) == 0 && ::fcntl(watchPipe[1], F_SETFL, O_NONBLOCK) == 0)
+            std::thread(watchAfterSignal).detach();
         struct sigaction action = {};
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);
@@ -169,6 +229,8 @@ int main(int argc, char **argv) {
     form = std::make_unique<TForm1>(where, voice.get(), nullptr, report);
     form->reportError = report;
     app.report = report;
+    listOwner = form.get();
+    std::atexit(saveAtExit);
 
     if (!quitEarly) {
         form->show();
@@ -179,8 +241,7 @@ int main(int argc, char **argv) {
     // the voice. A signal from here on closes the open report and ends the rest of them.
     halting = true;
     QStringList problems;
-    form->reportError = [&problems](const QString &text) { problems << text; };
-    form->FormDestroy();
+    saveListsOnce([&problems](const QString &text) { problems << text; });
     form->hide();
     for (const QString &text : problems) {
         if (quitEarly)
@@ -191,5 +252,9 @@ int main(int argc, char **argv) {
     app.report = nullptr;
     form.reset();
     voice.reset();
-    return 0;
+    // Ends here without the exit handlers: a speech thread that a frozen sound server still
+    // holds must not meet a sound library that they tear down, and the lists are on disk.
+    ending = true;
+    std::fflush(nullptr);
+    ::_exit(0);
 }

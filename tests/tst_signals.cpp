@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -54,9 +55,13 @@ struct Program {
     QProcess process;
     qint64 pid = 0;
     /// `user`: a user id to run as (root's tests run the program as another user), or -1.
-    explicit Program(const QString &dir, int fileSizeLimit = 0, int user = -1) {
+    /// `display`: an X display to run on instead of the offscreen platform.
+    explicit Program(const QString &dir, int fileSizeLimit = 0, int user = -1,
+                     const QString &display = QString()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_PLATFORM", display.isEmpty() ? "offscreen" : "xcb");
+        if (!display.isEmpty())
+            env.insert("DISPLAY", display);
         process.setProcessEnvironment(env);
         process.setChildProcessModifier([fileSizeLimit, user] {
             if (fileSizeLimit > 0) {
@@ -117,6 +122,8 @@ class TestSignals : public QObject {
     void namedPipesDoNotHang_data();
     void namedPipesDoNotHang();
     void secondCopyIsRefused_data();
+    void displayGoesAway_data();
+    void displayGoesAway();
     void secondCopyIsRefused();
 };
 
@@ -272,6 +279,81 @@ void TestSignals::secondCopyIsRefused() {
     Program third(dir.path(), 0, user);
     QVERIFY(third.ready());
     QVERIFY(third.terminate());
+}
+
+enum DisplayEnd { ServerEnds, WindowKilled, ServerFrozen };
+
+void TestSignals::displayGoesAway_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("exitCode");
+    // The X backend ends the process with exit(1) on a broken connection.
+    QTest::addRow("the X server ends") << int(ServerEnds) << 1;
+    QTest::addRow("the window system kills the window") << int(WindowKilled) << 1;
+    QTest::addRow("the X server frozen, then SIGTERM") << int(ServerFrozen) << 0;
+}
+
+void TestSignals::displayGoesAway() {
+    QFETCH(int, how);
+    QFETCH(int, exitCode);
+    const QString xvfbPath = QStandardPaths::findExecutable("Xvfb");
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xvfbPath.isEmpty() || xdotool.isEmpty())
+        QSKIP("needs Xvfb and xdotool (scripts/setup.sh --tests)");
+    QProcess xvfb;
+    xvfb.start(xvfbPath, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+    auto stopServer = qScopeGuard([&] {
+        ::kill(pid_t(xvfb.processId()), SIGCONT);
+        xvfb.kill();
+        xvfb.waitForFinished(5000);
+    });
+    QByteArray number;
+    QElapsedTimer clock;
+    clock.start();
+    while (!number.contains('\n') && clock.elapsed() < 30000) {
+        xvfb.waitForReadyRead(100);
+        number += xvfb.readAllStandardOutput();
+    }
+    QVERIFY2(number.contains('\n'), "Xvfb did not start");
+    const QString display = ":" + QString::fromLatin1(number.trimmed());
+
+    QTemporaryDir dir;
+    QVERIFY(copyProgram(dir.path()));
+    QVERIFY(writeFile(dir.filePath("wrd/err.wrd"), errLf));
+    QVERIFY(writeFile(dir.filePath("wrd/right.wrd"), rightLf));
+    Program program(dir.path(), 0, -1, display);
+    QVERIFY(program.ready());
+    // The window is up once the window system knows it.
+    QByteArray window;
+    clock.restart();
+    while (window.isEmpty() && clock.elapsed() < 30000) {
+        QProcess search;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        search.setProcessEnvironment(env);
+        search.start(xdotool, {"search", "--name", "^Velmora$"});
+        search.waitForFinished(10000);
+        window = search.readAllStandardOutput().trimmed().split('\n').value(0);
+    }
+    QVERIFY2(!window.isEmpty(), "the window never showed");
+    if (how == ServerEnds) {
+        xvfb.terminate();
+    } else if (how == WindowKilled) {
+        QProcess kill;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        kill.setProcessEnvironment(env);
+        kill.start(xdotool, {"windowkill", QString::fromLatin1(window)});
+        QVERIFY(kill.waitForFinished(10000));
+    } else {
+        QCOMPARE(::kill(pid_t(xvfb.processId()), SIGSTOP), 0);
+        QCOMPARE(::kill(pid_t(program.pid), SIGTERM), 0);
+    }
+    QVERIFY2(program.process.waitForFinished(20000), "the program did not end");
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), exitCode);
+    // Both lists were saved: the program writes them with CR LF.
+    QCOMPARE(readFile(dir.filePath("wrd/err.wrd")), toCrLf(errLf));
+    QCOMPARE(readFile(dir.filePath("wrd/right.wrd")), toCrLf(rightLf));
 }
 
 void TestSignals::signalEndsTheProgram_data() {
