@@ -251,10 +251,11 @@ int main(int argc, char **argv) {
     // The report refers to the window and to variables that go before the application.
     app.report = nullptr;
     form.reset();
-    voice.reset();
-    // Ends here without the exit handlers: a speech thread that a frozen sound server still
-    // holds must not meet a sound library that they tear down, and the lists are on disk.
+    // The voice goes with the process, which ends here without the exit handlers: a speech
+    // thread that a frozen sound server holds must neither keep the quit waiting nor meet a
+    // sound library that they tear down. The lists are on disk.
     ending = true;
+    voice.release();
     std::fflush(nullptr);
     ::_exit(0);
 }
