@@ -5,6 +5,7 @@
 #include "folders.h"
 #include "mainwindow.h"
 #include "programlock.h"
+#include "safefile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -60,6 +62,27 @@ void onSignal(int) {
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
     [[maybe_unused]] const ssize_t w = ::write(watchPipe[1], &byte, 1);
     errno = saved;
+}
+
+constexpr int neededDescriptors = 64;
+
+// Descriptors this process may still open, after raising its limit as far as it may.
+int freeDescriptors() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return neededDescriptors;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > 4096)
+        return 4096; // plenty, whatever a start inherited
+    int open = 0;
+    for (int fd = 0; fd < int(limit.rlim_cur); ++fd)
+        if (::fcntl(fd, F_GETFD) != -1)
+            ++open;
+    return int(limit.rlim_cur) - open;
 }
 
 // Both lists are saved once per run, whichever way the process ends: the halt below, exit()
@@ -149,6 +172,22 @@ int commandLine() {
 } // namespace
 
 int main(int argc, char **argv) {
+    // A write past a file-size limit fails with an error instead of ending the program, from
+    // the first byte anything writes.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // A relative data folder is ignored, as the desktop's folder rules ask.
+    if (const char *dataHome = std::getenv("XDG_DATA_HOME"); dataHome && dataHome[0] != '/')
+        ::unsetenv("XDG_DATA_HOME");
+    // The window system, fonts and files need descriptors; with too few the window would be
+    // shown but never drawn.
+    if (const int free = freeDescriptors(); free < neededDescriptors) {
+        const QString text =
+            QString::fromUtf8("维莫拉无法启动：可以打开的文件太少（还剩 %1 个，至少需要 %2 个）。")
+                .arg(free)
+                .arg(neededDescriptors);
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return 1;
+    }
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
     if (argc > 1) {
@@ -193,9 +232,6 @@ int main(int argc, char **argv) {
         for (int sig : {SIGTERM, SIGINT, SIGHUP})
             sigaction(sig, &action, nullptr);
     }
-    // A write past a file-size limit fails with an error instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-
     const Folders where = folders();
     if (where.installed && !preparePlayerFolder(where.player)) {
         showErrorReport(nullptr, VelmoraError::cannotCreate(where.player).text());
@@ -219,6 +255,11 @@ int main(int argc, char **argv) {
             QMessageBox::information(nullptr, QStringLiteral("Velmora"), text);
         return 1;
     }
+
+    // Temporary files of a save that was killed part-way; the lock keeps another copy's away.
+    for (const char *name :
+         {"score.ini", "wrd/err.wrd", "wrd/right.wrd", "wrd/err-added.wrd", "wrd/right-added.wrd"})
+        safefile::removeStaleTemporaries(where.player + QLatin1Char('/') + QLatin1String(name));
 
     // A report waits for the player, unless a signal already asked the program to end.
     auto report = [&quitEarly, &form](const QString &text) {

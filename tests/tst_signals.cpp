@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QtTest>
 #include <csignal>
+#include <functional>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -56,14 +57,17 @@ struct Program {
     qint64 pid = 0;
     /// `user`: a user id to run as (root's tests run the program as another user), or -1.
     /// `display`: an X display to run on instead of the offscreen platform.
+    /// `childSetup`: more to do in the child before the program starts.
     explicit Program(const QString &dir, int fileSizeLimit = 0, int user = -1,
-                     const QString &display = QString()) {
+                     const QString &display = QString(), std::function<void()> childSetup = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", display.isEmpty() ? "offscreen" : "xcb");
         if (!display.isEmpty())
             env.insert("DISPLAY", display);
         process.setProcessEnvironment(env);
-        process.setChildProcessModifier([fileSizeLimit, user] {
+        process.setChildProcessModifier([fileSizeLimit, user, childSetup] {
+            if (childSetup)
+                childSetup();
             if (fileSizeLimit > 0) {
                 const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
                 ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -123,6 +127,8 @@ class TestSignals : public QObject {
     void namedPipesDoNotHang();
     void secondCopyIsRefused_data();
     void displayGoesAway_data();
+    void oddSetups_data();
+    void oddSetups();
     void displayGoesAway();
     void secondCopyIsRefused();
 };
@@ -279,6 +285,64 @@ void TestSignals::secondCopyIsRefused() {
     Program third(dir.path(), 0, user);
     QVERIFY(third.ready());
     QVERIFY(third.terminate());
+}
+
+enum Setup { Umask077, Umask022, StaleTemporaries, FewDescriptors };
+
+void TestSignals::oddSetups_data() {
+    QTest::addColumn<int>("setup");
+    QTest::addRow("umask 077: new files only for the player") << int(Umask077);
+    QTest::addRow("umask 022: new files readable by all") << int(Umask022);
+    QTest::addRow("temporary files of a killed save") << int(StaleTemporaries);
+    QTest::addRow("too few file descriptors") << int(FewDescriptors);
+}
+
+void TestSignals::oddSetups() {
+    QFETCH(int, setup);
+    QTemporaryDir dir;
+    QVERIFY(copyProgram(dir.path()));
+    QVERIFY(writeFile(dir.filePath("wrd/1.wrd"), "[W]a[M]b\n"));
+    std::function<void()> childSetup;
+    if (setup == Umask077 || setup == Umask022)
+        childSetup = [setup] { ::umask(setup == Umask077 ? 077 : 022); };
+    if (setup == FewDescriptors)
+        childSetup = [] {
+            const rlimit limit{20, 20};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        };
+    // Ours: "." + a file's name + "." + six letters or digits. Anything else stays.
+    const QStringList stale{"wrd/.err.wrd.a1B2c3", "wrd/.right-added.wrd.XyZ789",
+                            ".score.ini.000000"};
+    const QStringList kept{"wrd/.err.wrd.keep", "wrd/.err.wrd.a1B2c3d", "wrd/.1.wrd.a1B2c3",
+                           "wrd/err.wrd.a1B2c3"};
+    if (setup == StaleTemporaries) {
+        QVERIFY(writeFile(dir.filePath("wrd/err.wrd"), errLf));
+        for (const QString &name : stale + kept)
+            QVERIFY(writeFile(dir.filePath(name), "x"));
+    }
+    Program program(dir.path(), 0, -1, QString(), childSetup);
+    if (setup == FewDescriptors) {
+        QVERIFY2(program.process.waitForFinished(20000), "the program did not end");
+        QCOMPARE(program.process.exitCode(), 1);
+        QVERIFY(QString::fromLocal8Bit(program.process.readAllStandardError())
+                    .contains(QString::fromUtf8("可以打开的文件太少")));
+        return;
+    }
+    QVERIFY(program.ready());
+    QVERIFY(program.terminate());
+    if (setup == StaleTemporaries) {
+        for (const QString &name : stale)
+            QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+        QCOMPARE(readFile(dir.filePath("wrd/err.wrd")), toCrLf(errLf));
+        return;
+    }
+    // The lists did not exist: the quit made them, with the umask's mode.
+    const QFileDevice::Permissions mode = QFile::permissions(dir.filePath("wrd/err.wrd"));
+    QCOMPARE(bool(mode & QFileDevice::ReadOther), setup == Umask022);
+    QCOMPARE(bool(mode & QFileDevice::ReadOwner), true);
+    QCOMPARE(QFile::permissions(dir.filePath("wrd/right.wrd")), mode);
 }
 
 enum DisplayEnd { ServerEnds, WindowKilled, ServerFrozen };
