@@ -8,6 +8,7 @@
 #include "importcommand.h"
 #include "mainwindow.h"
 #include "programlock.h"
+#include "safefile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,13 +19,18 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QStyleHints>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +55,7 @@ class VelmoraApplication : public QApplication {
 };
 
 int signalPipe[2] = {-1, -1};
+int watchPipe[2] = {-1, -1}; // wakes the watchdog below
 
 void onSignal(int) {
     // Only an async-signal-safe write here; the event loop does the rest. The write end never
@@ -56,7 +63,81 @@ void onSignal(int) {
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t w = ::write(watchPipe[1], &byte, 1);
     errno = saved;
+}
+
+constexpr int neededDescriptors = 64;
+
+// Descriptors this process may still open, after raising its limit as far as it may.
+int freeDescriptors() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return neededDescriptors;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > 4096)
+        return 4096; // plenty, whatever a start inherited
+    int open = 0;
+    for (int fd = 0; fd < int(limit.rlim_cur); ++fd)
+        if (::fcntl(fd, F_GETFD) != -1)
+            ++open;
+    return int(limit.rlim_cur) - open;
+}
+
+// Both lists are saved once per run, whichever way the process ends: the halt below, exit()
+// called by the X backend when the display goes away, or the watchdog when a signal finds the
+// user-interface thread stuck on a frozen display.
+TForm1 *listOwner = nullptr;
+std::atomic<int> saveState{0}; // 0 not yet, 1 saving, 2 saved
+std::atomic<bool> ending{false};
+
+void toTerminal(const QString &text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+void saveListsOnce(const std::function<void(const QString &)> &report) {
+    int expected = 0;
+    if (!listOwner || !saveState.compare_exchange_strong(expected, 1))
+        return;
+    listOwner->reportError = report;
+    listOwner->FormDestroy();
+    saveState = 2;
+}
+
+// exit() without the halt: there is no display to report on.
+void saveAtExit() {
+    if (!ending)
+        saveListsOnce(toTerminal);
+}
+
+// Waits for a termination signal, then watches the user-interface thread: while it answers, the
+// normal shut-down (or a report it shows) goes on; once it has not answered for a few seconds,
+// the lists are saved here and the process ends.
+void watchAfterSignal() {
+    char byte;
+    while (::read(watchPipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    for (;;) {
+        if (ending)
+            return;
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(
+            qApp, [answered] { *answered = true; }, Qt::QueuedConnection);
+        for (int waited = 0; waited < 3000 && !*answered; waited += 50)
+            ::poll(nullptr, 0, 50);
+        if (!*answered)
+            break;
+        ::poll(nullptr, 0, 500);
+    }
+    saveListsOnce(toTerminal);
+    for (int waited = 0; waited < 5000 && saveState != 2; waited += 50)
+        ::poll(nullptr, 0, 50);
+    std::fflush(nullptr);
+    ::_exit(0);
 }
 
 Folders folders() {
@@ -94,6 +175,22 @@ int commandLine() {
 } // namespace
 
 int main(int argc, char **argv) {
+    // A write past a file-size limit fails with an error instead of ending the program, from
+    // the first byte anything writes.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // A relative data folder is ignored, as the desktop's folder rules ask.
+    if (const char *dataHome = std::getenv("XDG_DATA_HOME"); dataHome && dataHome[0] != '/')
+        ::unsetenv("XDG_DATA_HOME");
+    // The window system, fonts and files need descriptors; with too few the window would be
+    // shown but never drawn.
+    if (const int free = freeDescriptors(); free < neededDescriptors) {
+        const QString text =
+            QString::fromUtf8("维莫拉无法启动：可以打开的文件太少（还剩 %1 个，至少需要 %2 个）。")
+                .arg(free)
+                .arg(neededDescriptors);
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return 1;
+    }
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
     if (argc > 1) {
@@ -133,6 +230,8 @@ int main(int argc, char **argv) {
             form->close();
             QCoreApplication::quit();
         });
+        if (::pipe2(watchPipe, O_CLOEXEC) == 0 && ::fcntl(watchPipe[1], F_SETFL, O_NONBLOCK) == 0)
+            std::thread(watchAfterSignal).detach();
         struct sigaction action = {};
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);
@@ -140,9 +239,6 @@ int main(int argc, char **argv) {
         for (int sig : {SIGTERM, SIGINT, SIGHUP})
             sigaction(sig, &action, nullptr);
     }
-    // A write past a file-size limit fails with an error instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-
     const Folders where = folders();
     if (where.installed && !preparePlayerFolder(where.player)) {
         const QString text = VelmoraError::cannotCreateFolder(unmadeFolder(where.player)).text();
@@ -153,15 +249,27 @@ int main(int argc, char **argv) {
     }
     // Two copies on one set of lists would overwrite each other's words at quit.
     ProgramLock lock;
-    if (lock.acquire(where.player) == ProgramLock::Result::HeldElsewhere) {
-        const QString text = QString::fromUtf8("维莫拉已经在运行：另一个维莫拉正在使用 %1 "
-                                               "里的单词表和纪录。请回到那个窗口继续。")
-                                 .arg(where.player);
+    const ProgramLock::Result locked = lock.acquire(where.player);
+    if (locked != ProgramLock::Result::Acquired) {
+        const QString text =
+            locked == ProgramLock::Result::HeldElsewhere
+                ? QString::fromUtf8("维莫拉已经在运行：另一个维莫拉正在使用 %1 "
+                                    "里的单词表和纪录。请回到那个窗口继续。")
+                      .arg(where.player)
+                : QString::fromUtf8("维莫拉无法锁定 %1，不能确定只有一个维莫拉在使用 %2 "
+                                    "里的单词表和纪录。为了不让两个维莫拉互相改写单词，"
+                                    "维莫拉没有启动。")
+                      .arg(lock.path(), where.player);
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         if (!quitEarly)
             QMessageBox::information(nullptr, QStringLiteral("Velmora"), text);
         return 1;
     }
+
+    // Temporary files of a save that was killed part-way; the lock keeps another copy's away.
+    for (const char *name :
+         {"score.ini", "wrd/err.wrd", "wrd/right.wrd", "wrd/err-added.wrd", "wrd/right-added.wrd"})
+        safefile::removeStaleTemporaries(where.player + QLatin1Char('/') + QLatin1String(name));
 
     // A report waits for the player, unless a signal already asked the program to end.
     auto report = [&quitEarly, &form](const QString &text) {
@@ -173,6 +281,8 @@ int main(int argc, char **argv) {
     installExtras(form.get());
     form->reportError = report;
     app.report = report;
+    listOwner = form.get();
+    std::atexit(saveAtExit);
 
     if (!quitEarly) {
         form->show();
@@ -183,8 +293,7 @@ int main(int argc, char **argv) {
     // the voice. A signal from here on closes the open report and ends the rest of them.
     halting = true;
     QStringList problems;
-    form->reportError = [&problems](const QString &text) { problems << text; };
-    form->FormDestroy();
+    saveListsOnce([&problems](const QString &text) { problems << text; });
     form->hide();
     for (const QString &text : problems) {
         if (quitEarly)
@@ -194,6 +303,11 @@ int main(int argc, char **argv) {
     // The report refers to the window and to variables that go before the application.
     app.report = nullptr;
     form.reset();
-    voice.reset();
-    return 0;
+    // The voice goes with the process, which ends here without the exit handlers: a speech
+    // thread that a frozen sound server holds must neither keep the quit waiting nor meet a
+    // sound library that they tear down. The lists are on disk.
+    ending = true;
+    voice.release();
+    std::fflush(nullptr);
+    ::_exit(0);
 }

@@ -8,6 +8,7 @@
 #include "safefile.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +143,8 @@ class TestBadInput : public QObject {
     void scoreFileNotRegular();
     void listNotReadWholeKeepsNewWords_data();
     void listNotReadWholeKeepsNewWords();
+    void sideFileBelongsToTheList_data();
+    void sideFileBelongsToTheList();
     void fullDiskKeepsEveryFile();
     void readOnlyList();
     void recordNeverLowered();
@@ -586,6 +589,104 @@ void TestBadInput::listNotReadWholeKeepsNewWords() {
     verifyUntouched(folder, "wrd/err.wrd", kind, bytes);
     QCOMPARE(folder.read("wrd/err-added.wrd"), "[W]old[M]x\r\n" + missed + "\r\n");
     QVERIFY(folder.read("wrd/right.wrd").size() > 0); // the other list is saved as usual
+}
+
+void TestBadInput::sideFileBelongsToTheList_data() {
+    // A null file is a missing one; "<missing>" is what ProgramFolder::read gives for it.
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QByteArray>("side");
+    QTest::addColumn<int>("added");      // new entries put at the end of the list in the run
+    QTest::addColumn<int>("atStart");    // entries of the review list at start
+    QTest::addColumn<QString>("startError");
+    QTest::addColumn<QByteArray>("listAfter");
+    QTest::addColumn<QByteArray>("sideAfter");
+    const QByteArray missing = "<missing>";
+    const QByteArray cut = raw("[W]a[M]1\r\n\0[W]b[M]2\r\n");
+    QTest::addRow("list cut by a zero byte, thirty words beside it")
+        << cut << bookBytes(30, "s") << 0 << 31 << QString() << cut << bookBytes(30, "s");
+    QTest::addRow("list cut by a zero byte, a new word joins those beside it")
+        << cut << bookBytes(30, "s") << 1 << 31 << QString() << cut
+        << bookBytes(30, "s") + bookBytes(1, "new");
+    QTest::addRow("whole list, words beside it and one equal apart from case")
+        << bookBytes(2, "e") << bookBytes(30, "s") + "[W]E0[M]" + gbk("义") + "0\r\n" << 0
+        << 32 << QString() << bookBytes(2, "e") + bookBytes(30, "s") << missing;
+    QTest::addRow("missing list, words beside it")
+        << QByteArray() << bookBytes(30, "s") << 0 << 30 << "Cannot open file %1"
+        << bookBytes(30, "s") << missing;
+    const QByteArray three = bookBytes(5, "s").mid(bookBytes(2, "s").size()); // s2 to s4
+    const QByteArray sideCut = three + raw("\0[W]late[M]x\r\n");
+    QTest::addRow("whole list, the words beside it cut by a zero byte")
+        << bookBytes(2, "e") << sideCut << 0 << 5 << QString() << bookBytes(2, "e") + three
+        << sideCut;
+    // The limits of a list file: a save never writes a file that the next start refuses.
+    const QByteArray full = bookBytes(WordList::maxEntries, "f");
+    QTest::addRow("a list at the entry limit") << full << QByteArray() << 0
+                                               << WordList::maxEntries << QString() << full
+                                               << missing;
+    QTest::addRow("a list past the entry limit")
+        << full << QByteArray() << 4 << WordList::maxEntries << QString() << full
+        << bookBytes(4, "new");
+    // Lines of 1003 bytes, then one that leaves 5 bytes: too few for one more entry.
+    QByteArray big;
+    while (big.size() + 1003 <= WordList::maxFileBytes) {
+        const QByteArray n = QByteArray::number(big.size());
+        big += "[W]" + n + "[M]" + QByteArray(995 - n.size(), 'x') + "\r\n";
+    }
+    big += "[W]z[M]" + QByteArray(WordList::maxFileBytes - big.size() - 14, 'y') + "\r\n";
+    QTest::addRow("a list past the byte limit")
+        << big << QByteArray() << 1 << int(splitLines(big).size()) << QString() << big
+        << bookBytes(1, "new");
+    // A long list cut short keeps its words apart at every quit, at once.
+    const QByteArray longCut = bookBytes(99999, "c") + raw("\0");
+    QTest::addRow("a long list cut by a zero byte") << longCut << QByteArray() << 500 << 99999
+                                                    << QString() << longCut
+                                                    << bookBytes(500, "new");
+}
+
+void TestBadInput::sideFileBelongsToTheList() {
+    QFETCH(QByteArray, list);
+    QFETCH(QByteArray, side);
+    QFETCH(int, added);
+    QFETCH(int, atStart);
+    QFETCH(QString, startError);
+    QFETCH(QByteArray, listAfter);
+    QFETCH(QByteArray, sideAfter);
+    ProgramFolder folder(false);
+    folder.write("wrd/right.wrd", QByteArray());
+    folder.write("wrd/1.wrd", bookBytes(8));
+    if (!list.isNull())
+        folder.write("wrd/err.wrd", list);
+    if (!side.isNull())
+        folder.write("wrd/err-added.wrd", side);
+    const QStringList expected = startError.isEmpty()
+                                     ? QStringList()
+                                     : QStringList{startError.arg(folder.path("wrd/err.wrd"))};
+    for (int run = 0; run < 2; ++run) {
+        Game game(folder);
+        TForm1 &f = *game;
+        QCOMPARE(game.errors, run == 0 ? expected : QStringList());
+        const int count = run == 0 ? atStart : atStart + added;
+        QCOMPARE(f.errwords.count(), count);
+        QCOMPARE(f.Label8->text(), QString::fromUtf8("需要复习的单词数：%1个").arg(count));
+        if (count >= 4 && count < 1000) {
+            f.Image24Click(); // review plays the words kept beside the list too
+            QVERIFY(game.messages.isEmpty());
+            QCOMPARE(f.bookwords.count(), count);
+        }
+        if (run == 0)
+            for (const QByteArray &e : splitLines(bookBytes(added, "new")))
+                f.errwords.append(e);
+        QElapsedTimer quit;
+        quit.start();
+        game.form.reset();
+        // Generous, for a loaded machine: a lookup by scanning took minutes here.
+        QVERIFY2(quit.elapsed() < 30000, qPrintable(QString::number(quit.elapsed())));
+        for (const QString &e : game.errors)
+            QVERIFY2(e.contains(QString::fromUtf8("没有完整读入")) || expected.contains(e),
+                     qPrintable(e));
+        QCOMPARE(folder.read("wrd/err.wrd"), listAfter);
+        QCOMPARE(folder.read("wrd/err-added.wrd"), sideAfter);
+    }
 }
 
 void TestBadInput::fullDiskKeepsEveryFile() {

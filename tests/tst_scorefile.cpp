@@ -18,6 +18,8 @@ class TestScoreFile : public QObject {
     void writesCreateAndReplaceKeys();
     void missingFileReadsDefaultsAndCreatesNothing();
     void unwritableFileReportsItsPath();
+    void aWriteNeverPassesTheReadLimit_data();
+    void aWriteNeverPassesTheReadLimit();
 };
 
 void TestScoreFile::readsIntegers_data() {
@@ -370,6 +372,40 @@ void TestScoreFile::unwritableFileReportsItsPath() {
         QCOMPARE(e.kind(), VelmoraError::Kind::UnableToWrite);
         QCOMPARE(e.file(), path);
     }
+}
+
+void TestScoreFile::aWriteNeverPassesTheReadLimit_data() {
+    // A file of `size` bytes: the section, then a comment line filling it up.
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("written");
+    const qint64 limit = ScoreFile::maxFileBytes;
+    const qint64 grows = QByteArray("Score3=1500\r\n").size();
+    QTest::addRow("the new key ends exactly at the limit") << limit - grows << true;
+    QTest::addRow("the new key would pass the limit by one byte") << limit - grows + 1 << false;
+    QTest::addRow("a file at the limit") << limit << false;
+}
+
+void TestScoreFile::aWriteNeverPassesTheReadLimit() {
+    QFETCH(qint64, size);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("score.ini");
+    QByteArray bytes = "[GameSave]\r\nBookFile=3\r\n;";
+    bytes += QByteArray(size - bytes.size() - 2, 'x') + "\r\n";
+    writeBytes(path, bytes);
+    ScoreFile ini(path);
+    bool threw = false;
+    try {
+        ini.writeInteger("GameSave", "Score3", 1500);
+    } catch (const VelmoraError &e) {
+        threw = true;
+        QCOMPARE(e.text(), "Unable to write to " + path);
+    }
+    QCOMPARE(threw, !written);
+    // Either way the next start reads the file.
+    QCOMPARE(ini.readInteger("GameSave", "BookFile", 1), 3);
+    QCOMPARE(ini.readInteger("GameSave", "Score3", 0), written ? 1500 : 0);
+    QCOMPARE(QFileInfo(path).size(), written ? ScoreFile::maxFileBytes : size);
 }
 
 QTEST_APPLESS_MAIN(TestScoreFile)

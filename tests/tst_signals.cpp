@@ -6,10 +6,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <csignal>
+#include <functional>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -67,15 +69,26 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
 struct Program {
     QProcess process;
     qint64 pid = 0;
-    explicit Program(const QString &dir, int fileSizeLimit = 0) {
+    /// `user`: a user id to run as (root's tests run the program as another user), or -1.
+    /// `display`: an X display to run on instead of the offscreen platform.
+    /// `childSetup`: more to do in the child before the program starts.
+    explicit Program(const QString &dir, int fileSizeLimit = 0, int user = -1,
+                     const QString &display = QString(), std::function<void()> childSetup = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_PLATFORM", display.isEmpty() ? "offscreen" : "xcb");
+        if (!display.isEmpty())
+            env.insert("DISPLAY", display);
         process.setProcessEnvironment(env);
-        if (fileSizeLimit > 0)
-            process.setChildProcessModifier([fileSizeLimit] {
+        process.setChildProcessModifier([fileSizeLimit, user, childSetup] {
+            if (childSetup)
+                childSetup();
+            if (fileSizeLimit > 0) {
                 const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
                 ::setrlimit(RLIMIT_FSIZE, &limit);
-            });
+            }
+            if (user >= 0 && (::setgid(gid_t(user)) != 0 || ::setuid(uid_t(user)) != 0))
+                ::_exit(99);
+        });
         process.start(dir + "/velmora", {});
         if (process.waitForStarted(10000))
             pid = process.processId();
@@ -138,6 +151,11 @@ class TestSignals : public QObject {
     void signalDuringShutdownReport();
     void namedPipesDoNotHang_data();
     void namedPipesDoNotHang();
+    void secondCopyIsRefused_data();
+    void displayGoesAway_data();
+    void oddSetups_data();
+    void oddSetups();
+    void displayGoesAway();
     void secondCopyIsRefused();
 };
 
@@ -228,14 +246,52 @@ void TestSignals::namedPipesDoNotHang() {
     QVERIFY(S_ISFIFO(st.st_mode));
 }
 
+enum AtLock { Nothing, OtherUsersFile, Folder, Fifo, Link, Deleted };
+
+void TestSignals::secondCopyIsRefused_data() {
+    // What stands at velmora.lock, an old lock file's place in the player's folder.
+    QTest::addColumn<int>("atLock");
+    QTest::addRow("nothing") << int(Nothing);
+    QTest::addRow("a file of another user, read-only to the player") << int(OtherUsersFile);
+    QTest::addRow("a folder") << int(Folder);
+    QTest::addRow("a named pipe") << int(Fifo);
+    QTest::addRow("a link to a file outside") << int(Link);
+    QTest::addRow("the lock file deleted while the first copy runs") << int(Deleted);
+}
+
 void TestSignals::secondCopyIsRefused() {
-    QTemporaryDir dir;
+    QFETCH(int, atLock);
+    QTemporaryDir dir, outside;
     QVERIFY(copyProgram(dir.path()));
     QVERIFY(writeFile(dir.filePath("wrd/err.wrd"), errLf));
     QVERIFY(writeFile(dir.filePath("wrd/right.wrd"), rightLf));
-    Program first(dir.path());
+    const QByteArray lockPath = QFile::encodeName(dir.filePath("velmora.lock"));
+    int user = -1;
+    if (atLock == OtherUsersFile) {
+        // The lock file belongs to root (an earlier run with sudo); the player is another user.
+        if (::geteuid() != 0)
+            QSKIP("needs root, to play a second user against a file root owns");
+        user = 65534;
+        for (const char *path : {"", "/wrd"})
+            QVERIFY(::chmod(QFile::encodeName(dir.path() + path).constData(), 0777) == 0);
+        for (const char *name : {"wrd/err.wrd", "wrd/right.wrd"})
+            QVERIFY(::chmod(QFile::encodeName(dir.filePath(name)).constData(), 0666) == 0);
+        QVERIFY(writeFile(dir.filePath("velmora.lock"), QByteArray()));
+        QVERIFY(::chmod(lockPath.constData(), 0644) == 0);
+    } else if (atLock == Folder) {
+        QVERIFY(QDir(dir.path()).mkdir("velmora.lock"));
+    } else if (atLock == Fifo) {
+        QVERIFY(::mkfifo(lockPath.constData(), 0644) == 0);
+    } else if (atLock == Link) {
+        QVERIFY(writeFile(outside.filePath("lock"), QByteArray()));
+        QVERIFY(::symlink(QFile::encodeName(outside.filePath("lock")).constData(),
+                          lockPath.constData()) == 0);
+    }
+    Program first(dir.path(), 0, user);
     QVERIFY(first.ready());
-    Program second(dir.path());
+    if (atLock == Deleted)
+        ::unlink(lockPath.constData());
+    Program second(dir.path(), 0, user);
     QVERIFY(second.ready());
     // The second copy says why, on its box and on the terminal, and touches nothing.
     const QString refusal = QString::fromUtf8("维莫拉已经在运行：另一个维莫拉正在使用 %1 "
@@ -257,10 +313,143 @@ void TestSignals::secondCopyIsRefused() {
     QVERIFY(first.terminate());
     QCOMPARE(readFile(dir.filePath("wrd/err.wrd")), toCrLf(errLf));
     // The lock went with the first copy: a new start is not refused.
-    Program third(dir.path());
+    Program third(dir.path(), 0, user);
     QVERIFY(third.ready());
     QVERIFY(third.waitingForEvents());
     QVERIFY(third.terminate());
+}
+
+enum Setup { Umask077, Umask022, StaleTemporaries, FewDescriptors };
+
+void TestSignals::oddSetups_data() {
+    QTest::addColumn<int>("setup");
+    QTest::addRow("umask 077: new files only for the player") << int(Umask077);
+    QTest::addRow("umask 022: new files readable by all") << int(Umask022);
+    QTest::addRow("temporary files of a killed save") << int(StaleTemporaries);
+    QTest::addRow("too few file descriptors") << int(FewDescriptors);
+}
+
+void TestSignals::oddSetups() {
+    QFETCH(int, setup);
+    QTemporaryDir dir;
+    QVERIFY(copyProgram(dir.path()));
+    QVERIFY(writeFile(dir.filePath("wrd/1.wrd"), "[W]a[M]b\n"));
+    std::function<void()> childSetup;
+    if (setup == Umask077 || setup == Umask022)
+        childSetup = [setup] { ::umask(setup == Umask077 ? 077 : 022); };
+    if (setup == FewDescriptors)
+        childSetup = [] {
+            const rlimit limit{20, 20};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        };
+    // Ours: "." + a file's name + "." + six letters or digits. Anything else stays.
+    const QStringList stale{"wrd/.err.wrd.a1B2c3", "wrd/.right-added.wrd.XyZ789",
+                            ".score.ini.000000"};
+    const QStringList kept{"wrd/.err.wrd.keep", "wrd/.err.wrd.a1B2c3d", "wrd/.1.wrd.a1B2c3",
+                           "wrd/err.wrd.a1B2c3"};
+    if (setup == StaleTemporaries) {
+        QVERIFY(writeFile(dir.filePath("wrd/err.wrd"), errLf));
+        for (const QString &name : stale + kept)
+            QVERIFY(writeFile(dir.filePath(name), "x"));
+    }
+    Program program(dir.path(), 0, -1, QString(), childSetup);
+    if (setup == FewDescriptors) {
+        QVERIFY2(program.process.waitForFinished(20000), "the program did not end");
+        QCOMPARE(program.process.exitCode(), 1);
+        QVERIFY(QString::fromLocal8Bit(program.process.readAllStandardError())
+                    .contains(QString::fromUtf8("可以打开的文件太少")));
+        return;
+    }
+    QVERIFY(program.ready());
+    QVERIFY(program.terminate());
+    if (setup == StaleTemporaries) {
+        for (const QString &name : stale)
+            QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+        QCOMPARE(readFile(dir.filePath("wrd/err.wrd")), toCrLf(errLf));
+        return;
+    }
+    // The lists did not exist: the quit made them, with the umask's mode.
+    const QFileDevice::Permissions mode = QFile::permissions(dir.filePath("wrd/err.wrd"));
+    QCOMPARE(bool(mode & QFileDevice::ReadOther), setup == Umask022);
+    QCOMPARE(bool(mode & QFileDevice::ReadOwner), true);
+    QCOMPARE(QFile::permissions(dir.filePath("wrd/right.wrd")), mode);
+}
+
+enum DisplayEnd { ServerEnds, WindowKilled, ServerFrozen };
+
+void TestSignals::displayGoesAway_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("exitCode");
+    // The X backend ends the process with exit(1) on a broken connection.
+    QTest::addRow("the X server ends") << int(ServerEnds) << 1;
+    QTest::addRow("the window system kills the window") << int(WindowKilled) << 1;
+    QTest::addRow("the X server frozen, then SIGTERM") << int(ServerFrozen) << 0;
+}
+
+void TestSignals::displayGoesAway() {
+    QFETCH(int, how);
+    QFETCH(int, exitCode);
+    const QString xvfbPath = QStandardPaths::findExecutable("Xvfb");
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xvfbPath.isEmpty() || xdotool.isEmpty())
+        QSKIP("needs Xvfb and xdotool (scripts/setup.sh --tests)");
+    QProcess xvfb;
+    xvfb.start(xvfbPath, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+    auto stopServer = qScopeGuard([&] {
+        ::kill(pid_t(xvfb.processId()), SIGCONT);
+        xvfb.kill();
+        xvfb.waitForFinished(5000);
+    });
+    QByteArray number;
+    QElapsedTimer clock;
+    clock.start();
+    while (!number.contains('\n') && clock.elapsed() < 30000) {
+        xvfb.waitForReadyRead(100);
+        number += xvfb.readAllStandardOutput();
+    }
+    QVERIFY2(number.contains('\n'), "Xvfb did not start");
+    const QString display = ":" + QString::fromLatin1(number.trimmed());
+
+    QTemporaryDir dir;
+    QVERIFY(copyProgram(dir.path()));
+    QVERIFY(writeFile(dir.filePath("wrd/err.wrd"), errLf));
+    QVERIFY(writeFile(dir.filePath("wrd/right.wrd"), rightLf));
+    Program program(dir.path(), 0, -1, display);
+    QVERIFY(program.ready());
+    // The window is up once the window system knows it.
+    QByteArray window;
+    clock.restart();
+    while (window.isEmpty() && clock.elapsed() < 30000) {
+        QProcess search;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        search.setProcessEnvironment(env);
+        search.start(xdotool, {"search", "--name", "^Velmora$"});
+        search.waitForFinished(10000);
+        window = search.readAllStandardOutput().trimmed().split('\n').value(0);
+    }
+    QVERIFY2(!window.isEmpty(), "the window never showed");
+    if (how == ServerEnds) {
+        xvfb.terminate();
+    } else if (how == WindowKilled) {
+        QProcess kill;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        kill.setProcessEnvironment(env);
+        kill.start(xdotool, {"windowkill", QString::fromLatin1(window)});
+        QVERIFY(kill.waitForFinished(10000));
+    } else {
+        QCOMPARE(::kill(pid_t(xvfb.processId()), SIGSTOP), 0);
+        QCOMPARE(::kill(pid_t(program.pid), SIGTERM), 0);
+    }
+    QVERIFY2(program.process.waitForFinished(20000), "the program did not end");
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), exitCode);
+    // Both lists were saved: the program writes them with CR LF.
+    QCOMPARE(readFile(dir.filePath("wrd/err.wrd")), toCrLf(errLf));
+    QCOMPARE(readFile(dir.filePath("wrd/right.wrd")), toCrLf(rightLf));
 }
 
 void TestSignals::signalEndsTheProgram_data() {

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSlider>
 #include <QUrl>
 
@@ -421,10 +422,33 @@ void TForm1::layOut() {
     Panel7->resize(Panel7->width(), Panel3->height() + 10);
 }
 
+namespace {
+QString sideFileName(const QString &fileName) {
+    return QFileInfo(fileName).completeBaseName() + QStringLiteral("-added.wrd");
+}
+
+QSet<QByteArray> keysOf(const WordList &list) {
+    QSet<QByteArray> keys;
+    keys.reserve(list.count());
+    for (int i = 0; i < list.count(); ++i)
+        keys.insert(entryKey(list.get(i)));
+    return keys;
+}
+
+// The entries of `list` whose keys are not in `keys`, in order.
+WordList without(const WordList &list, const QSet<QByteArray> &keys) {
+    WordList out;
+    for (int i = 0; i < list.count(); ++i)
+        if (!keys.contains(entryKey(list.get(i))))
+            out.append(list.get(i));
+    return out;
+}
+} // namespace
+
 void TForm1::loadList(WordList &list, const QString &fileName, ListOnDisk &disk) {
     const QString path = wrdPath(fileName);
     list.clear();
-    disk.loaded.clear();
+    disk = ListOnDisk();
     // A missing list starts empty and is created at shut-down. A list that exists but is not
     // read whole (unreadable, a link, a pipe, too large, cut by a zero byte) is never
     // overwritten, so the player's words are not lost.
@@ -435,41 +459,67 @@ void TForm1::loadList(WordList &list, const QString &fileName, ListOnDisk &disk)
     } catch (const VelmoraError &e) {
         reportError(e.text());
     }
+    // Words an earlier run kept beside the list belong to it.
+    const QString side = wrdPath(sideFileName(fileName));
+    disk.sideExists = safefile::kindOf(side) != safefile::Kind::Missing;
+    if (!disk.sideExists)
+        return;
+    try {
+        disk.sideWhole = disk.sideLoaded.load(side, m_programDir);
+    } catch (const VelmoraError &e) {
+        disk.sideWhole = false;
+        reportError(e.text());
+    }
+    list.appendAll(without(disk.sideLoaded, keysOf(list)));
 }
 
 QStringList TForm1::saveList(const WordList &list, const QString &fileName,
                              const ListOnDisk &disk) {
+    const QString path = wrdPath(fileName);
+    const QString side = wrdPath(sideFileName(fileName));
     if (disk.whole) {
-        try {
-            list.save(wrdPath(fileName), m_programDir);
-            return {};
-        } catch (const VelmoraError &e) {
-            return {e.text()};
+        // The file takes what a later start reads back; the rest waits in the side file.
+        const int fits = list.countWithinLimits();
+        const WordList rest = list.slice(fits, list.count());
+        QStringList problems;
+        if (rest.count() > 0) {
+            try {
+                if (!disk.sideWhole || rest.countWithinLimits() < rest.count())
+                    throw VelmoraError::cannotCreate(side);
+                rest.save(side, m_programDir);
+            } catch (const VelmoraError &e) {
+                problems << e.text();
+            }
         }
+        try {
+            (fits < list.count() ? list.slice(0, fits) : list).save(path, m_programDir);
+        } catch (const VelmoraError &e) {
+            return problems << e.text();
+        }
+        // The side file's words are in the list now: it goes once the list is on disk.
+        if (rest.count() == 0 && disk.sideExists && disk.sideWhole &&
+            safefile::kindOf(side) == safefile::Kind::Regular)
+            QFile::remove(side);
+        return problems;
     }
-    // The file is kept as it is; this run's new words go into a file beside it.
-    WordList added;
-    for (int i = 0; i < list.count(); ++i)
-        if (disk.loaded.find(list.get(i)) < 0)
-            added.append(list.get(i));
-    if (added.count() == 0)
+    // The file is kept as it is; the words not in it go into the side file.
+    const WordList rest = without(list, keysOf(disk.loaded));
+    const int added = without(rest, keysOf(disk.sideLoaded)).count();
+    if (rest.serialize() == disk.sideLoaded.serialize())
         return {};
-    const QString sideName = QFileInfo(fileName).completeBaseName() + QStringLiteral("-added.wrd");
-    const QString side = wrdPath(sideName);
-    WordList kept;
     try {
-        if (safefile::kindOf(side) != safefile::Kind::Missing && !kept.load(side, m_programDir))
-            throw VelmoraError::cannotCreate(side); // never shorten a cut side file either
-        for (int i = 0; i < added.count(); ++i)
-            if (kept.find(added.get(i)) < 0)
-                kept.append(added.get(i));
-        kept.save(side, m_programDir);
+        // A side file not read whole is never shortened either.
+        if (!disk.sideWhole || rest.countWithinLimits() < rest.count())
+            throw VelmoraError::cannotCreate(side);
+        rest.save(side, m_programDir);
     } catch (const VelmoraError &) {
         return {VelmoraError::cannotCreate(side).text()};
     }
+    if (added == 0)
+        return {};
     return {QString::fromUtf8("%1 没有完整读入，为保护它没有改写；本次新加的 %2 个单词存在 %3 里。")
-                .arg(wrdPath(fileName))
-                .arg(added.count())
+                .arg(path)
+                .arg(added)
                 .arg(side)};
 }
 

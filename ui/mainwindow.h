@@ -341,14 +341,20 @@ class TForm1 : public QWidget {
     /// bottom brick's entry.
     void startRound(const QByteArray *entry, bool brickRound);
     void speak(const QString &text);
-    /// A player's list as it was read at start-up, and whether it was read whole.
+    /// A player's list as it was read at start-up: the file, whether it was read whole, and
+    /// its side file "<name>-added.wrd" (words kept beside a file that could not be rewritten).
     struct ListOnDisk {
         WordList loaded;
         bool whole = true;
+        WordList sideLoaded;
+        bool sideExists = false;
+        bool sideWhole = true;
     };
+    /// Loads the list from its file and adds the words of its side file not already in it.
     void loadList(WordList &list, const QString &fileName, ListOnDisk &disk);
-    /// Saves `list` over its file when that was read whole; otherwise keeps the file and puts
-    /// the entries added in this run into "<name>-added.wrd" beside it. Returns what to report.
+    /// Saves `list` over its file when that was read whole, and folds the side file back in;
+    /// what the file limits do not take goes to the side file. Otherwise keeps the file and
+    /// puts the entries not in it into the side file. Returns what to report.
     QStringList saveList(const WordList &list, const QString &fileName, const ListOnDisk &disk);
     /// Reseeds the random source from the clock, unless a test fixed its seed.
     void reseed();

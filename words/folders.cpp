@@ -1,5 +1,6 @@
 #include "folders.h"
 
+#include "booktable.h"
 #include "safefile.h"
 
 #include <QDir>
@@ -7,9 +8,15 @@
 
 Folders locateFolders(const QString &executableDir, const QString &playerData) {
     const QDir exe(executableDir);
-    const QFileInfo portable(exe.filePath(QStringLiteral("wrd")));
-    if (portable.isDir() && QFileInfo(executableDir).isWritable())
-        return {exe.filePath(QStringLiteral("wrd")), exe.absolutePath(), false};
+    // A folder that brings its own word lists is a portable program, writable or not: a
+    // read-only one reports what it cannot save rather than play from somewhere else.
+    const QDir books(exe.filePath(QStringLiteral("wrd")));
+    QStringList names{QStringLiteral("err.wrd"), QStringLiteral("right.wrd")};
+    for (int n = 0; n < bookCount; ++n)
+        names << QString::number(n) + QStringLiteral(".wrd");
+    for (const QString &name : names)
+        if (QFileInfo(books.filePath(name)).isFile())
+            return {exe.filePath(QStringLiteral("wrd")), exe.absolutePath(), false};
     return {QDir::cleanPath(exe.filePath(QStringLiteral("../share/velmora/wrd"))), playerData,
             true};
 }

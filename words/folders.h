@@ -10,9 +10,10 @@ struct Folders {
     bool installed = false;
 };
 
-/// Portable when the executable's folder holds wrd/ and is writable: everything is read and
-/// written there. Otherwise installed: the books come from `<exe>/../share/velmora/wrd`, and
-/// the player's files live in `playerData` (the user's data folder).
+/// Portable when the executable's folder holds wrd/ with a book or a player's list in it,
+/// writable or not: everything is read and written there. Otherwise installed: the books come
+/// from `<exe>/../share/velmora/wrd`, and the player's files live in `playerData` (the user's
+/// data folder).
 Folders locateFolders(const QString &executableDir, const QString &playerData);
 
 /// Creates the player's folder and its wrd/ with empty lists where none exist. False when

@@ -1,6 +1,9 @@
 #include "safefile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -134,7 +137,7 @@ bool write(const QString &root, const QString &path, const QByteArray &bytes) {
     Fd f{::mkostemp(temp.data(), O_CLOEXEC)};
     if (f.fd < 0)
         return false;
-    bool ok = ::fchmod(f.fd, exists ? (old.st_mode & 07777) : 0644) == 0;
+    bool ok = ::fchmod(f.fd, exists ? (old.st_mode & 07777) : newFileMode()) == 0;
     if (ok && exists && ::geteuid() == 0)
         ok = ::fchown(f.fd, old.st_uid, old.st_gid) == 0;
     ok = ok && writeAll(f.fd, bytes.constData(), bytes.size()) && ::fsync(f.fd) == 0;
@@ -144,6 +147,34 @@ bool write(const QString &root, const QString &path, const QByteArray &bytes) {
     if (!ok)
         ::unlink(temp.constData());
     return ok;
+}
+
+unsigned newFileMode() {
+    // Read without umask(), which would change it for a moment under the other threads.
+    static const unsigned mask = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("Umask:"))
+                    return line.mid(6).trimmed().toUInt(nullptr, 8);
+        return 022u;
+    }();
+    return 0666u & ~mask;
+}
+
+void removeStaleTemporaries(const QString &path) {
+    const QFileInfo target(path);
+    const QString prefix = QLatin1Char('.') + target.fileName() + QLatin1Char('.');
+    const QDir folder = target.absoluteDir();
+    for (const QString &name : folder.entryList({prefix + QStringLiteral("??????")},
+                                                QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString tail = name.mid(prefix.size());
+        const bool ours = std::all_of(tail.begin(), tail.end(), [](QChar c) {
+            return c.isDigit() || (c.unicode() < 128 && c.isLetter());
+        });
+        if (ours && kindOf(folder.filePath(name)) == Kind::Regular)
+            ::unlink(local(folder.filePath(name)).constData());
+    }
 }
 
 void failWritesAfterForTesting(qint64 bytes) {

@@ -314,6 +314,7 @@ void ScoreFile::writeInteger(const char *section, const QString &key, qint32 val
         throw VelmoraError::unableToWrite(m_path);
     const QByteArray updated =
         iniWithValue(*bytes, QString::fromLatin1(section), key, QByteArray::number(value));
-    if (!safefile::write(m_root, m_path, updated))
+    // A file the next start would not read is never written: the old one stays.
+    if (updated.size() > maxFileBytes || !safefile::write(m_root, m_path, updated))
         throw VelmoraError::unableToWrite(m_path);
 }

@@ -41,7 +41,8 @@ class ScoreFile {
     /// cannot be read as an integer. Names of sections and keys ignore letter case.
     qint32 readInteger(const char *section, const QString &key, qint32 fallback) const;
     /// Writes `value` in decimal, creating the file, section and key as needed and keeping
-    /// every other key; throws "Unable to write to %s" when the file cannot be written.
+    /// every other key; throws "Unable to write to %s" when the file cannot be written or
+    /// would grow past maxFileBytes (the file then stays as it was).
     void writeInteger(const char *section, const QString &key, qint32 value);
 
   private:

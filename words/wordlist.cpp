@@ -191,6 +191,25 @@ QByteArray WordList::serialize() const {
     return out;
 }
 
+int WordList::countWithinLimits() const {
+    qint64 bytes = 0;
+    int n = 0;
+    for (const Slice &s : m_entries) {
+        bytes += s.length + 2;
+        if (n >= maxEntries || s.length > maxEntryBytes || bytes > maxFileBytes)
+            break;
+        ++n;
+    }
+    return n;
+}
+
+WordList WordList::slice(int from, int count) const {
+    WordList out;
+    for (int i = std::max(from, 0); i < this->count() && out.count() < count; ++i)
+        out.append(get(i));
+    return out;
+}
+
 void WordList::save(const QString &path, const QString &root) const {
     if (!safefile::write(root, path, serialize()))
         throw VelmoraError::cannotCreate(path);

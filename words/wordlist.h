@@ -48,6 +48,10 @@ class WordList {
     void save(const QString &path, const QString &root = QString()) const;
     /// The file's bytes as save writes them.
     QByteArray serialize() const;
+    /// How many entries from the first on make a file that load accepts (the limits above).
+    int countWithinLimits() const;
+    /// A list of the entries from `from` on, at most `count` of them.
+    WordList slice(int from, int count) const;
 
   private:
     // Entries are slices of shared byte blocks: a loaded file stays one block, so loading
