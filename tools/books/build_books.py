@@ -58,7 +58,6 @@ VARIANT_RULES = [(re.compile(p), r) for p, r in (
     (r"([^aeiou])re(s|d)?$", r"\1er\2"),
     (r"is(e|es|ed|ing|ation|ations|ational|er|ers|able)$", r"iz\1"),
     (r"ys(e|es|ed|ing|er)$", r"yz\1"),
-    (r"ogue(s)?$", r"og\1"),
     (r"ence(s)?$", r"ense\1"),
     (r"ll(ed|ing|er|ers|ous|y)$", r"l\1"),
     (r"ae", "e"),
@@ -151,6 +150,8 @@ class Builder:
         for e in entries:
             self.by_word.setdefault(e.word, e)
         self.tagged_lower = {e.word.lower() for e in entries if e.tags}
+        # The forms the dictionary lists under each word (went under go).
+        self.forms = {e.word: set(e.exchange.values()) for e in entries if e.exchange}
         self.twin = {}       # a spelling -> the other spelling of its word
         self.british = {}    # a spelling -> the British spelling of its word
         self.american = {}   # a spelling -> the American spelling of its word
@@ -378,21 +379,22 @@ class Builder:
         forms (went, ate); plural, third-person or compared forms (socks,
         contaminants, best); past forms with no sense beyond the verb's
         (filmed). A form the dictionary lists under its lemma's forms counts;
-        one with inflections of its own (found, saw, lay), a word of its own
-        (glasses, news) or a field of study (aerodynamics) stays."""
+        but for compared forms, one with inflections of its own (found, saw,
+        lay) or a word of its own
+        (glasses, news, number) stays."""
         lemma = e.exchange.get("0", "")
-        if (not lemma or lemma.lower() == e.word.lower() or e.word in tables.OWN_FORMS
-                or e.word.endswith("ics")):
+        if not lemma or lemma.lower() == e.word.lower() or e.word in tables.OWN_FORMS:
             return False
         if not e.tags:
             return True
-        base = self.by_word.get(lemma)
-        if base is None or e.word not in base.exchange.values():
-            return False
-        if any(v and v != e.word for k, v in e.exchange.items() if k not in "01"):
+        if e.word not in self.forms.get(lemma, ()):
             return False
         kinds = set(e.exchange.get("1", ""))
-        if kinds and kinds <= set("s3rt"):
+        if kinds and kinds <= set("rt"):
+            return True
+        if any(v and v != e.word for k, v in e.exchange.items() if k not in "01"):
+            return False
+        if kinds and kinds <= set("s3"):
             return True
         if kinds and kinds <= set("dp"):
             return all(ln.pos in M.VERB_POS or ln.pos == "v." or ln.marker
@@ -847,9 +849,17 @@ def topic_pattern(heads):
     return re.compile("^(?:%s)$|(?:%s)$" % ("|".join(single), "|".join(longer)))
 
 
-# Head nouns of everyday things: the topics' heads but time and measures.
-CONCRETE_HEADS = topic_pattern(" ".join(
-    heads for name, heads in tables.TOPICS if name not in ("time", "numbers and measures")))
+# Head nouns of everyday things: the topics' heads but time and measures, and
+# the last characters of the names of animals, plants, food, clothes,
+# furniture, tools, places and weather (鹦鹉, 雷, 香水 end otherwise).
+CONCRETE_HEADS = re.compile("%s|[%s]$" % (topic_pattern(" ".join(
+    heads for name, heads in tables.TOPICS
+    if name not in ("time", "numbers and measures"))).pattern,
+    "鸟鱼虫兽鹉鹰雀鹅鸭鸡狗猫鼠猴马牛羊猪熊虎狮象蛇龟蝶蜂蚁蛙"
+    "花树草果菜瓜豆米面饭肉汤糖茶奶蛋饼酱"
+    "衣裙裤鞋帽袜巾"
+    "桌椅床柜门窗灯笔纸盒箱瓶杯盘碗刀叉勺锅壶钟伞镜琴鼓球"
+    "车船山河湖海岛石雨雪风雷云"))
 
 
 # Hook for books made by hand-written lists: when tools/books/special.py

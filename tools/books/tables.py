@@ -36,12 +36,15 @@ PROPER_VALUES = frozenset(PROPER_NOUNS.values())
 OWN_FORMS = frozenset("""
 glasses sunglasses clothes bedclothes trousers jeans shorts pants pyjamas pajamas
 scissors pliers tongs tweezers binoculars chopsticks goods savings earnings
-customs surroundings belongings outskirts premises headquarters thanks
+customs surroundings belongings outskirts headquarters thanks
 congratulations stairs arms manners means series species news odds remains
 riches annals alms doldrums throes kudos bleachers calipers forceps shavings
 filings people police cattle data media bacteria algae bellows lineaments muniments
 oddments palings tresses viands interconnected handcrafted discombobulated dehydrated
-recycled grounded coordinated constricted crystallized
+recycled grounded coordinated constricted crystallized aerodynamics dietetics homiletics
+metaphysics mnemonics orthodontics psycholinguistics tectonics mechanics phonetics ceramics
+tactics banter canter cleaner congest damper dossier elder flatter foremost further ingest
+later lighter lower number stranger synthesizer
 """.split())
 
 # British and American spellings of one word. The builder finds most pairs by
@@ -50,6 +53,7 @@ recycled grounded coordinated constricted crystallized
 # rule misses, and below them look-alikes it must not pair.
 VARIANT_PAIRS = [tuple(line.split()) for line in """
 analogue analog
+catalogue catalog
 judgement judgment
 acknowledgement acknowledgment
 labourer laborer
@@ -87,7 +91,8 @@ enrolment enrollment
 """.strip().splitlines()]
 NOT_VARIANTS = frozenset("""
 advertize advertizing surprize comprize apprize merchandize exorcize egis phenix
-subpena pean gynecocracy caroll controll fense mizer jewelery manoeuver wooly
+subpena pean gynecocracy caroll controll fense mizer jewelery manoeuver wooly glamor
+esthete esthetic esthetical archeology archeological meter
 """.split())
 
 # Never a book word: slurs and insults aimed at groups of people.
