@@ -50,7 +50,8 @@ later lighter lower number stranger synthesizer
 # British and American spellings of one word. The builder finds most pairs by
 # rule (colour color, centre center, organise organize, dialogue dialog,
 # travelled traveled) where both spellings share a sense; these are pairs the
-# rule misses, and below them look-alikes it must not pair.
+# rule misses, and below them American look-alikes it must not pair (prize is
+# no spelling of prise; both countries write diameter and medieval).
 VARIANT_PAIRS = [tuple(line.split()) for line in """
 analogue analog
 catalogue catalog
@@ -92,7 +93,8 @@ enrolment enrollment
 NOT_VARIANTS = frozenset("""
 advertize advertizing surprize comprize apprize merchandize exorcize egis phenix
 subpena pean gynecocracy caroll controll fense mizer jewelery manoeuver wooly glamor
-esthete esthetic esthetical archeology archeological meter
+esthete esthetic esthetical archeology archeological meter prize tenor ecology medieval
+kilogram diameter thermometer pedagogic defecate speleology analyzes
 """.split())
 
 # Never a book word: slurs and insults aimed at groups of people.
