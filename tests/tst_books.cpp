@@ -161,6 +161,11 @@ class TestBooks : public QObject {
     void schoolSeriesRepeatNoEarlierWord_data();
     void schoolSeriesRepeatNoEarlierWord();
     void fieldBooksHoldTheirCoreTerms();
+    void oneSpellingPerBook_data();
+    void oneSpellingPerBook();
+    void properNounsAreCapitalised_data();
+    void properNounsAreCapitalised();
+    void juniorBooksHoldNoAdultOnlyWord();
     void meaningsHoldNoKnownMisspelling_data();
     void meaningsHoldNoKnownMisspelling();
     void licenceTravelsWithTheBooks();
@@ -245,10 +250,11 @@ void TestBooks::seriesShareNoWord_data() {
 void TestBooks::seriesShareNoWord() {
     QFETCH(int, first);
     QFETCH(int, last);
+    // A title spelt like a common word (Miss, miss) is another word: spellings compare exactly.
     QHash<QByteArray, int> owner;
     for (int book = first; book <= last; ++book) {
         for (const QByteArray &word : wordsOf(book)) {
-            const QByteArray key = folded(word);
+            const QByteArray &key = word;
             const auto it = owner.constFind(key);
             QVERIFY2(it == owner.constEnd() || it.value() == book,
                      qPrintable(QStringLiteral("%1 in books %2 and %3")
@@ -324,15 +330,14 @@ void TestBooks::schoolSeriesRepeatNoEarlierWord() {
     QHash<QByteArray, int> owner;
     for (int book : earlier)
         for (const QByteArray &word : wordsOf(book))
-            owner.insert(folded(word), book);
+            owner.insert(word, book);
     QVERIFY(!owner.isEmpty());
     for (int book : later)
         for (const QByteArray &word : wordsOf(book))
-            QVERIFY2(!owner.contains(folded(word)),
-                     qPrintable(QStringLiteral("%1 in books %2 and %3")
-                                    .arg(QString::fromLatin1(word))
-                                    .arg(owner.value(folded(word)))
-                                    .arg(book)));
+            QVERIFY2(!owner.contains(word), qPrintable(QStringLiteral("%1 in books %2 and %3")
+                                                           .arg(QString::fromLatin1(word))
+                                                           .arg(owner.value(word))
+                                                           .arg(book)));
 }
 
 void TestBooks::fieldBooksHoldTheirCoreTerms() {
@@ -360,6 +365,100 @@ void TestBooks::fieldBooksHoldTheirCoreTerms() {
     // Computing, business, trade and medicine each name their terms.
     QVERIFY2(books.size() >= 4, qPrintable(QString::number(books.size())));
     QVERIFY(terms > 0);
+}
+
+/// "a<TAB>b" lines of a file the book builder writes; "#" lines are comments.
+static QList<QPair<QByteArray, QByteArray>> tabPairs(const QString &path) {
+    QList<QPair<QByteArray, QByteArray>> out;
+    for (const QByteArray &line : readAll(path).split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const qsizetype tab = line.indexOf('\t');
+        out.append({line.left(tab), tab < 0 ? QByteArray() : line.mid(tab + 1)});
+    }
+    return out;
+}
+
+void TestBooks::oneSpellingPerBook_data() {
+    // British series: school books, New Concept, the IELTS series, the topic bank. American:
+    // the college, CET, graduate, TOEFL, GRE, GMAT and field books.
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("british");
+    for (int i = 0; i < bookCount; ++i) {
+        const bool british = i <= 35 || (i >= 47 && i <= 54) || i == 78;
+        QTest::addRow("%d %s", i, qPrintable(bookTitle(i))) << i << british;
+    }
+}
+
+void TestBooks::oneSpellingPerBook() {
+    QFETCH(int, index);
+    QFETCH(bool, british);
+    static const auto pairs = tabPairs(QStringLiteral(VELMORA_BOOK_TOOLS "/variants.txt"));
+    QVERIFY2(pairs.size() >= 50, qPrintable(QString::number(pairs.size())));
+    QSet<QByteArray> words;
+    for (const QByteArray &w : wordsOf(index))
+        words.insert(w);
+    for (const auto &[gb, us] : pairs) {
+        const QByteArray &other = british ? us : gb;
+        QVERIFY2(!words.contains(other),
+                 qPrintable(QStringLiteral("%1 (%2 teaches %3)")
+                                .arg(QString::fromLatin1(other),
+                                     british ? QStringLiteral("a British book")
+                                             : QStringLiteral("an American book"),
+                                     QString::fromLatin1(british ? gb : us))));
+    }
+}
+
+void TestBooks::properNounsAreCapitalised_data() {
+    // Lower-case spellings that are only ever a proper noun or title in a learner's list.
+    QTest::addColumn<QByteArray>("lower");
+    for (const char *w :
+         {"january", "february", "april",      "june",      "july",    "august",       "september",
+          "october", "november", "december",   "monday",    "tuesday", "wednesday",    "thursday",
+          "friday",  "saturday", "sunday",     "christmas", "easter",  "thanksgiving", "halloween",
+          "bible",   "scotsman", "englishman", "internet",  "english", "chinese"})
+        QTest::addRow("%s", w) << QByteArray(w);
+}
+
+void TestBooks::properNounsAreCapitalised() {
+    QFETCH(QByteArray, lower);
+    static const QList<QList<QByteArray>> books = [] {
+        QList<QList<QByteArray>> all;
+        for (int book = 0; book < bookCount; ++book)
+            all << wordsOf(book);
+        return all;
+    }();
+    for (int book = 0; book < bookCount; ++book)
+        QVERIFY2(
+            !books[book].contains(lower),
+            qPrintable(QStringLiteral("book %1: %2").arg(book).arg(QString::fromLatin1(lower))));
+}
+
+void TestBooks::juniorBooksHoldNoAdultOnlyWord() {
+    // junior_tags.txt: the exam tags of every junior word, from the dictionary. A junior word is
+    // a junior-secondary (zk) word or one no adult exam lists: budget, nuclear and insurance are
+    // senior words.
+    const auto tags = tabPairs(QStringLiteral(VELMORA_BOOK_TOOLS "/junior_tags.txt"));
+    QHash<QByteArray, QList<QByteArray>> tagsOf;
+    for (const auto &[word, list] : tags)
+        tagsOf.insert(word, list.split(' '));
+    const QList<QByteArray> adult = {"cet4", "cet6", "ky", "toefl", "ielts", "gre"};
+    int checked = 0;
+    for (int book = 16; book <= 24; ++book) {
+        for (const QByteArray &word : wordsOf(book)) {
+            QVERIFY2(tagsOf.contains(word), word.constData());
+            const QList<QByteArray> &t = tagsOf[word];
+            const bool adultOnly = !t.contains("zk") &&
+                                   std::any_of(adult.cbegin(), adult.cend(),
+                                               [&](const QByteArray &a) { return t.contains(a); });
+            QVERIFY2(!adultOnly, qPrintable(QStringLiteral("book %1: %2 (%3)")
+                                                .arg(book)
+                                                .arg(QString::fromLatin1(word),
+                                                     QString::fromLatin1(t.join(' ')))));
+            ++checked;
+        }
+    }
+    QVERIFY(checked >= 9 * 150);
 }
 
 void TestBooks::meaningsHoldNoKnownMisspelling_data() {

@@ -19,6 +19,84 @@ Mexico Mexican Russia Russian Scotland Scottish Spain Spanish Switzerland Swiss
 Belgium Portuguese
 """.split())
 
+# A title spelt like a common word: both are taught (Miss 小姐, miss 错过), so
+# school pools tell them apart by letter case.
+CASE_WORDS = frozenset(["Miss"])
+
+# Lower-case dictionary spellings of proper nouns and titles: a book shows
+# them capitalised, as English writes them.
+PROPER_NOUNS = {w.lower(): w for w in """
+August Bible Thanksgiving Scotsman Catholic Renaissance Fahrenheit Internet
+Arctic Antarctic Pacific Atlantic Christian Christianity Easter Halloween
+""".split()}
+PROPER_VALUES = frozenset(PROPER_NOUNS.values())
+
+# Plural and inflected forms that are words of their own (a pair of glasses,
+# the news); every other inflected form leaves the rule-made books.
+OWN_FORMS = frozenset("""
+glasses sunglasses clothes bedclothes trousers jeans shorts pants pyjamas pajamas
+scissors pliers tongs tweezers binoculars chopsticks goods savings earnings
+customs surroundings belongings outskirts headquarters thanks
+congratulations stairs arms manners means series species news odds remains
+riches annals alms doldrums throes kudos bleachers calipers forceps shavings
+filings people police cattle data media bacteria algae bellows lineaments muniments
+oddments palings tresses viands interconnected handcrafted discombobulated dehydrated
+recycled grounded coordinated constricted crystallized aerodynamics dietetics homiletics
+metaphysics mnemonics orthodontics psycholinguistics tectonics mechanics phonetics ceramics
+tactics banter canter cleaner congest damper dossier elder flatter foremost further ingest
+later lighter lower number stranger synthesizer
+""".split())
+
+# British and American spellings of one word. The builder finds most pairs by
+# rule (colour color, centre center, organise organize, dialogue dialog,
+# travelled traveled) where both spellings share a sense; these are pairs the
+# rule misses, and below them American look-alikes it must not pair (prize is
+# no spelling of prise; both countries write diameter and medieval).
+VARIANT_PAIRS = [tuple(line.split()) for line in """
+analogue analog
+catalogue catalog
+judgement judgment
+acknowledgement acknowledgment
+labourer laborer
+marvellous marvelous
+organiser organizer
+jewellery jewelry
+manoeuvre maneuver
+aeroplane airplane
+plough plow
+sceptic skeptic
+sceptical skeptical
+scepticism skepticism
+aluminium aluminum
+pyjamas pajamas
+moustache mustache
+cosy cozy
+sulphur sulfur
+axe ax
+ageing aging
+mum mom
+maths math
+grey gray
+programme program
+traveller traveler
+counsellor counselor
+jeweller jeweler
+woollen woolen
+skilful skillful
+skilfully skillfully
+wilful willful
+enrol enroll
+instalment installment
+fulfilment fulfillment
+enrolment enrollment
+""".strip().splitlines()]
+NOT_VARIANTS = frozenset("""
+advertize advertizing surprize comprize apprize merchandize exorcize egis phenix
+subpena pean gynecocracy caroll controll fense mizer jewelery manoeuver wooly glamor
+esthete esthetic esthetical archeology archeological meter prize tenor ecology medieval
+kilogram diameter thermometer pedagogic defecate speleology analyzes
+""".split())
+
 # Never a book word: slurs and insults aimed at groups of people.
 SLURS = frozenset("""
 nigger nigga negro negress coon darkie darky chink chinaman jap nip gook slant

@@ -48,6 +48,21 @@ large,,,"a. 大的, 巨大的, 大量的",,1,5,zk gk,400,400,,,
 huge,,,"a. 大的",,1,4,zk gk,900,900,,,
 seem,,,"vi. 象是, 似乎",,1,5,zk gk,150,150,,,
 melanoma,,,"n. │黑瘤, 黑素瘤",,,,,30000,30000,,,
+colour,,,"n. 颜色, 面色\nvt. 给...着色",,5,1,zk gk,642,700,s:colours,,
+color,,,"n. 颜色, 脸色",,0,0,cet4 ky,697,690,s:colors,,
+centre,,,"n. 中心",,5,1,zk gk,327,327,,,
+center,,,"n. 中心, 中心点",,0,0,ielts,530,530,,,
+contaminant,,,"n. 污染物",,,,,9000,9000,s:contaminants,,
+contaminants,,,"n. 污染物",,,,ielts,0,0,0:contaminant/1:s,,
+film,,,"n. 电影\nvt. 拍摄",,5,1,zk gk,500,500,d:filmed/p:filmed/s:films,,
+filmed,,,"v. 拍摄",,,,ielts,28508,0,0:film/1:dp/p:filmed/d:filmed,,
+glass,,,"n. 玻璃",,5,1,zk gk,900,900,s:glasses,,
+glasses,,,"n. 眼镜",,,,zk,5000,5000,0:glass/1:s,,
+bible,,,"n. 圣经",,2,,cet4 ky,2742,2742,s:bibles,,
+tea,,,"n. 茶",,5,1,zk gk,700,700,,,
+pot,,,"n. 锅, 壶",,4,1,zk gk,1500,1500,,,
+teapot,,,"n. 茶壶",,1,,gk toefl,12436,12436,,,
+government,,,"n. 政府, 内阁",,5,1,zk gk cet4,124,124,s:governments,,
 '''.strip("\n")
 
 
@@ -214,6 +229,58 @@ class Selection(unittest.TestCase):
         for word, school, expected in cases:
             with self.subTest(word=word, school=school):
                 self.assertEqual(plain(self.by[word], school), expected)
+
+    def test_inflected_forms_and_proper_nouns(self):
+        plain = self.builder.plain
+        cases = [
+            ("contaminants", True),   # a plural its lemma lists among its forms
+            ("filmed", True),         # a past form with only the verb's sense
+            ("glasses", False),       # a plural that is a word of its own
+            ("left", False),          # a past form with an adjective line
+        ]
+        for word, inflected in cases:
+            with self.subTest(word=word):
+                self.assertEqual(plain(self.by[word]), not inflected)
+        # A proper noun filed in lower case is a capitalised book word.
+        self.assertIn("Bible", self.by)
+        self.assertTrue(plain(self.by["Bible"]))
+        self.assertNotIn("bible", [e.word for e in self.builder.words()])
+
+    def test_one_entry_per_spelling_pair_spelt_as_the_book_teaches(self):
+        b = self.builder
+        self.assertIs(self.by["colour"], self.by["color"])
+        self.assertEqual(self.by["color"].tags, frozenset({"zk", "gk", "cet4", "ky"}))
+        self.assertEqual(b.general(self.by["color"]), b.general(self.by["colour"]))
+        self.assertEqual((b.british["center"], b.american["centre"]), ("centre", "center"))
+        words = [e.word for e in b.words()]
+        self.assertEqual(sum(w in ("colour", "color") for w in words), 1)
+        for index, british in ((0, True), (16, True), (47, True), (57, False),
+                               (59, False), (62, False), (45, False)):
+            with self.subTest(book=index):
+                self.assertEqual(b.spelling("color", index),
+                                 "colour" if british else "color")
+                self.assertEqual(b.spelling("centre", index),
+                                 "centre" if british else "center")
+
+    def test_school_level_puts_everyday_things_before_abstract_words(self):
+        # teapot is rare and gk only, government frequent; a school still
+        # teaches the teapot first.
+        level = self.builder.level
+        easy = {"tea", "pot"}
+        teapot = level(self.by["teapot"], self.by["teapot"].rank, easy=easy)
+        government = level(self.by["government"], self.by["government"].rank, easy=easy)
+        self.assertLess(teapot, government)
+
+    def test_a_book_never_holds_a_title_and_a_word_spelt_alike(self):
+        class E:
+            def __init__(self, word):
+                self.word = word
+        items = [E(w) for w in ("Miss", "cat", "miss", "dog", "sun", "hat")]
+        parts = build_books.split_apart(items, 2, lambda e: e.word)
+        for part in parts:
+            folded = [e.word.lower() for e in part]
+            self.assertEqual(len(folded), len(set(folded)))
+        self.assertEqual(sum(len(p) for p in parts), 6)
 
     def test_a_month_is_shown_capitalised(self):
         e = self.builder.listed("March")
