@@ -1,7 +1,8 @@
 // A save killed at any instant leaves the whole old list or the whole new one, never a part.
-// A child process saves two lists alternately to one path; it is killed with SIGKILL at instants
+// A worker process saves two lists alternately to one path; it is killed with SIGKILL at instants
 // spread evenly over two cycles of saves (each kill at a random point of its own share), so the
 // kills fall in every phase of a save and between saves; the file is checked after each kill.
+// The workers are forked by one child that builds the lists once, so each kill is cheap.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,9 +11,11 @@
 #include <QtTest>
 #include <algorithm>
 #include <csignal>
+#include <numeric>
 #include <random>
 #include <sys/types.h>
 #include <unistd.h>
+#include <vector>
 
 class TestKillSave : public QObject {
     Q_OBJECT
@@ -80,20 +83,42 @@ void TestKillSave::killedSaveLeavesAWholeList() {
     int sawA = 0, sawB = 0, sawNone = 0, leftovers = 0;
     QElapsedTimer clock;
     clock.start();
+    // One child builds the lists once and forks a worker for each kill.
+    QProcess server;
+    server.setProcessEnvironment(childEnvironment());
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QStringLiteral(KILLSAVE_CHILD), {QStringLiteral("serve"), path});
+    QVERIFY2(server.waitForStarted(10000), qPrintable(server.errorString()));
+    auto readLine = [&server]() -> QByteArray {
+        while (!server.canReadLine())
+            if (!server.waitForReadyRead(30000))
+                return QByteArray();
+        return server.readLine().trimmed();
+    };
+    QCOMPARE(readLine(), QByteArray("R"));
+    // Each share of the window once, in a random order.
+    std::vector<int> shares(kills);
+    std::iota(shares.begin(), shares.end(), 0);
+    std::shuffle(shares.begin(), shares.end(), random);
+    pid_t live = 0; // a worker not yet killed, should a check fail
+    const auto killLive = qScopeGuard([&live] {
+        if (live > 0)
+            ::kill(live, SIGKILL);
+    });
     for (int run = 0; run < kills; ++run) {
-        QProcess child;
-        child.setProcessEnvironment(childEnvironment());
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(KILLSAVE_CHILD), {QStringLiteral("loop"), path});
-        QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
-        // Ready once both lists are built; then somewhere in the first two cycles of saves.
-        QVERIFY2(child.waitForReadyRead(30000), "the child never reported ready");
-        // Run r is killed in the r-th of `kills` equal shares of the window.
+        QCOMPARE(server.write("f"), qint64(1));
+        QVERIFY(server.waitForBytesWritten(10000));
+        // The worker saves from the moment it is forked.
+        const pid_t worker = pid_t(readLine().toInt());
+        QVERIFY2(worker > 0, "the child forked no worker");
+        live = worker;
+        // The worker is killed at a random point of its share of the window.
         const int share = window / kills;
-        ::usleep(useconds_t(run * share + std::uniform_int_distribution<int>(0, share)(random)));
-        QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
-        QVERIFY(child.waitForFinished(10000));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        ::usleep(useconds_t(shares[size_t(run)] * share +
+                            std::uniform_int_distribution<int>(0, share)(random)));
+        QCOMPARE(::kill(worker, SIGKILL), 0);
+        live = 0;
+        QCOMPARE(readLine(), "d " + QByteArray::number(SIGKILL)); // died of the kill
 
         QFile f(path);
         if (!f.exists()) {
@@ -116,6 +141,8 @@ void TestKillSave::killedSaveLeavesAWholeList() {
             if (name != QLatin1String("list.wrd") && work.remove(name))
                 ++leftovers;
     }
+    server.closeWriteChannel();
+    QVERIFY(server.waitForFinished(10000));
     qInfo("one cycle of saves %lld ms; %d kills within %d ms of ready in %lld ms: list A %d, "
           "list B %d, no file yet %d, temporary files left %d",
           cycle, kills, window / 1000, clock.elapsed(), sawA, sawB, sawNone, leftovers);
