@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev
   qt6-speech-dev qt6-declarative-dev qt6-speech-flite-plugin qt6-speech-speechd-plugin
   qt6-qpa-plugins fonts-wqy-microhei fonts-wqy-zenhei fonts-arphic-uming
-  flite1-dev qt6-multimedia-dev libqt6sql6-sqlite qt6-charts-dev
+  flite1-dev qt6-multimedia-dev libqt6sql6-sqlite qt6-charts-dev ninja-build
 )
 testing=OFF
 if [ "${1:-}" = "--tests" ]; then
@@ -90,10 +90,14 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Configure once: a build folder that exists is only built, and the build itself configures
-# again when a CMakeLists.txt changed. A build with tests also serves the program alone.
+# again when a CMakeLists.txt changed. A build with tests also serves the program alone. A new
+# build folder uses Ninja, which finds nothing to do in a fraction of a second; one made
+# earlier keeps its generator.
 if ! [ -f build/CMakeFiles/cmake.check_cache ] ||
    ! grep -qx "BUILD_TESTING:BOOL=\(ON\|$testing\)" build/CMakeCache.txt 2>/dev/null; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING="$testing"
+  generator=()
+  [ -f build/CMakeCache.txt ] || generator=(-G Ninja)
+  cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING="$testing"
 fi
 # The play command builds the program and its books only, even in a build folder with tests.
 if [ "$testing" = ON ]; then
