@@ -2,6 +2,7 @@
 #include "desktopvoice.h"
 #include "error.h"
 #include "errorreport.h"
+#include "extras.h"
 #include "folders.h"
 #include "importcommand.h"
 #include "mainwindow.h"
@@ -164,6 +165,7 @@ int main(int argc, char **argv) {
     std::unique_ptr<Voice> voice = makeDesktopVoice();
     form = std::make_unique<TForm1>(where, voice.get(), nullptr, report);
     form->reportError = report;
+    installExtras(form.get());
     app.report = report;
 
     if (!quitEarly) {
