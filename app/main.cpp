@@ -280,6 +280,7 @@ int main(int argc, char **argv) {
     form = std::make_unique<TForm1>(where, voice.get(), nullptr, report);
     installExtras(form.get());
     form->reportError = report;
+    installExtras(form.get());
     app.report = report;
     listOwner = form.get();
     std::atexit(saveAtExit);

@@ -31,6 +31,17 @@ QString formatName(Format f) {
 }
 } // namespace
 
+QStringList importNotes(const ImportResult &result) {
+    QStringList lines;
+    for (const ImportNote &n : result.notes)
+        lines << QString::fromUtf8("第 %1 行 %2: %3").arg(n.line).arg(n.word, n.text);
+    if (!result.unknown.isEmpty())
+        lines << QString::fromUtf8("词典里没有、未导入的单词(%1 个): %2")
+                     .arg(result.unknown.size())
+                     .arg(result.unknown.join(QStringLiteral(", ")));
+    return lines;
+}
+
 bool importRequested(const QStringList &arguments) {
     for (const QString &a : arguments.mid(1))
         if (a == QLatin1String("--import") || a.startsWith(QLatin1String("--import=")))
@@ -63,12 +74,8 @@ int runImportCommand(const QStringList &arguments, const Folders &folders) {
     const bool haveDictionary = dictionary.load(dictPath);
     const ImportResult result = importFile(file, haveDictionary ? &dictionary : nullptr);
 
-    for (const ImportNote &n : result.notes)
-        out(stderr, QString::fromUtf8("第 %1 行 %2: %3").arg(n.line).arg(n.word, n.text));
-    if (!result.unknown.isEmpty())
-        out(stderr, QString::fromUtf8("词典里没有、未导入的单词(%1 个): %2")
-                        .arg(result.unknown.size())
-                        .arg(result.unknown.join(QStringLiteral(", "))));
+    for (const QString &line : importNotes(result))
+        out(stderr, line);
     if (!haveDictionary && !result.unknown.isEmpty())
         out(stderr, QString::fromUtf8("没有找到词典 %1").arg(dictPath));
     if (!result.ok()) {

@@ -10,6 +10,10 @@ namespace lists {
 /// Exit codes of the import command.
 enum ImportExit { imported = 0, usageError = 1, refused = 2, notSaved = 3 };
 
+struct ImportResult;
+/// What an import left out, one line each: the notes by line, then the unknown words.
+QStringList importNotes(const ImportResult &result);
+
 /// True when the command line asks for an import.
 bool importRequested(const QStringList &arguments);
 

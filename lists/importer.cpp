@@ -46,8 +46,9 @@ bool decodeStrict(QStringDecoder &&decoder, QByteArrayView bytes, QString &out) 
     return !decoder.hasError();
 }
 
-// The characters of `text` that GBK cannot hold, each once.
-QString outsideGbk(const QString &text) {
+} // namespace
+
+QString charactersOutsideGbk(const QString &text) {
     if (fromGbk(toGbk(text)) == text)
         return {};
     QString bad;
@@ -60,6 +61,8 @@ QString outsideGbk(const QString &text) {
     }
     return bad;
 }
+
+namespace {
 
 // Cuts `meaning` to at most maxMeaningBytes GBK bytes without splitting a character.
 QString cutMeaning(const QString &meaning, bool &cut) {
@@ -114,7 +117,7 @@ class Collector {
             m_result.unknown << word;
             return;
         }
-        const QString bad = outsideGbk(word + meaning);
+        const QString bad = charactersOutsideGbk(word + meaning);
         if (!bad.isEmpty()) {
             note(line, word,
                  QString::fromUtf8("含有 GBK 不能保存的字符“%1”,未导入").arg(bad));

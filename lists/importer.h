@@ -76,6 +76,9 @@ struct Record {
 };
 std::vector<Record> splitRecords(const QString &text, QChar separator);
 
+/// The characters of `text` that GBK cannot hold, each once; empty when it holds them all.
+QString charactersOutsideGbk(const QString &text);
+
 /// Anki's field text as plain text: tags dropped (line breaks and blocks become blanks),
 /// entities decoded, [sound:...] references dropped, blanks collapsed.
 QString stripHtml(const QString &html);

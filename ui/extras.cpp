@@ -1,6 +1,7 @@
 // The right-click menu on the game's window.
 #include "extras.h"
 
+#include "listsactions.h"
 #include "mainwindow.h"
 #include "progressmenu.h"
 
@@ -8,11 +9,14 @@
 
 void installExtras(TForm1 *form) {
     ProgressActions *progress = installProgress(form);
+    auto *menu = new QMenu(form);
+    menu->setObjectName("extrasMenu");
+    addListsActions(menu, form);
+    // The shortcuts work wherever the focus is in the window: the actions belong to it too.
+    form->addActions(menu->actions());
+    menu->addSeparator();
+    addProgressActions(menu, progress);
     form->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(form, &QWidget::customContextMenuRequested, form,
-                     [form, progress](const QPoint &at) {
-                         QMenu menu(form);
-                         addProgressActions(&menu, progress);
-                         menu.exec(form->mapToGlobal(at));
-                     });
+    QObject::connect(form, &QWidget::customContextMenuRequested, menu,
+                     [form, menu](const QPoint &at) { menu->popup(form->mapToGlobal(at)); });
 }

@@ -200,6 +200,8 @@ class TForm1 : public QWidget {
     /// loop ends; the destructor calls it for a window that never had one.
     void FormDestroy();
     QString programDir() const { return m_programDir; }
+    /// The folder of the shipped books.
+    QString booksDir() const { return m_booksDir; }
     /// A player's list in the player's wrd/ folder.
     QString wrdPath(const QString &fileName) const;
     /// The file of book `index`.
