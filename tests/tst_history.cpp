@@ -100,12 +100,6 @@ struct Recording {
     }
 };
 
-// Steers onto `column`, lets the word land, and returns the column it landed over.
-int land(Game &game, int column) {
-    game.answer(column);
-    return column;
-}
-
 play::Judged judgedWord(const QByteArray &entry, bool right) {
     return play::Judged{entry, entrymeaning(entry), right, false, 1};
 }
@@ -147,8 +141,7 @@ void TestHistory::judgementsBecomeRows() {
         const QByteArray e = f.choices.get(f.rightcol);
         if (steps[i] == 'C')
             f.FormKeyDown(Qt::Key_Up);
-        const int col = land(game, steps[i] == 'W' ? (f.rightcol + 1) % 4 : f.rightcol);
-        Q_UNUSED(col);
+        game.answer(steps[i] == 'W' ? (f.rightcol + 1) % 4 : f.rightcol);
         expected << QVariantList{QVariant(rec.now),
                                  QVariant(QString(review ? "review" : "book")),
                                  QVariant(f.bookindex),
