@@ -130,7 +130,13 @@ int main(int argc, char **argv) {
         std::printf("recorder on the UI thread, one round's calls (%d rounds)\n", rounds);
         bench::printRow("  wall", wall, 1e3, "us");
         bench::printRow("  thread CPU", cpu, 1e3, "us");
-        std::printf("  max wall %.3f us\n", *std::max_element(wall.begin(), wall.end()) / 1e3);
+        const auto most = std::max_element(cpu.begin(), cpu.end());
+        std::printf("  max wall %.3f us, max thread CPU %.3f us (round %d)\n",
+                    *std::max_element(wall.begin(), wall.end()) / 1e3, *most / 1e3,
+                    int(most - cpu.begin()) + 1);
+        std::vector<double> later(cpu.begin() + 1, cpu.end());
+        std::printf("  max thread CPU after the first round %.3f us\n",
+                    *std::max_element(later.begin(), later.end()) / 1e3);
     }
 
     // 2. The landing tick of the game (check, the lists, the next round), without and with

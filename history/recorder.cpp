@@ -26,6 +26,8 @@ namespace {
 const QString reviewSetting = QStringLiteral("review_by_memory");
 // Events kept for another try while writes fail; the oldest go beyond this.
 constexpr size_t maxRetained = 200000;
+// Room for events the UI thread hands over between two drains.
+constexpr size_t pendingRoom = 4096;
 
 QString sourceName(play::Source s) {
     return s == play::Source::Review ? QStringLiteral("review") : QStringLiteral("book");
@@ -74,13 +76,17 @@ class Writer : public QObject {
     }
 
     void drain() {
+        // Only a swap under the lock: the UI thread never waits on more than that, and it
+        // gets back an empty list with room for a good many events.
+        std::vector<Event> taken;
+        taken.reserve(pendingRoom);
         {
             std::lock_guard<std::mutex> lock(m_recorder->m_mutex);
             m_recorder->m_drainPosted = false;
-            for (Event &e : m_recorder->m_pending)
-                m_retained.push_back(std::move(e));
-            m_recorder->m_pending.clear();
+            taken.swap(m_recorder->m_pending);
         }
+        for (Event &e : taken)
+            m_retained.push_back(std::move(e));
         if (m_retained.empty())
             return;
         if (m_retained.size() > maxRetained)
@@ -268,7 +274,8 @@ Recorder::Recorder(const QString &path, std::function<void(const QString &)> rep
     m_thread.setObjectName(QStringLiteral("history writer"));
     m_writer = new Writer(this, path);
     m_writer->moveToThread(&m_thread);
-    m_thread.start(QThread::LowPriority);
+    m_pending.reserve(pendingRoom);
+    m_thread.start();
     QMetaObject::invokeMethod(
         m_writer, [w = m_writer] { w->open(); }, Qt::QueuedConnection);
 }

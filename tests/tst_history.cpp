@@ -100,12 +100,6 @@ struct Recording {
     }
 };
 
-// Steers onto `column`, lets the word land, and returns the column it landed over.
-int land(Game &game, int column) {
-    game.answer(column);
-    return column;
-}
-
 play::Judged judgedWord(const QByteArray &entry, bool right) {
     return play::Judged{entry, entrymeaning(entry), right, false, 1};
 }
@@ -147,8 +141,7 @@ void TestHistory::judgementsBecomeRows() {
         const QByteArray e = f.choices.get(f.rightcol);
         if (steps[i] == 'C')
             f.FormKeyDown(Qt::Key_Up);
-        const int col = land(game, steps[i] == 'W' ? (f.rightcol + 1) % 4 : f.rightcol);
-        Q_UNUSED(col);
+        game.answer(steps[i] == 'W' ? (f.rightcol + 1) % 4 : f.rightcol);
         expected << QVariantList{QVariant(rec.now),
                                  QVariant(QString(review ? "review" : "book")),
                                  QVariant(f.bookindex),
@@ -447,8 +440,18 @@ void TestHistory::reviewByMemoryAsksTheWeakestFirst() {
     Recording rec(folder, 1'700'000'000'000 + day);
     QVERIFY(rec.loaded());
     QVERIFY(rec.recorder.reviewByMemory()); // remembered in the history
+    // Counts the window's questions to the picker.
+    struct CountingPicker : play::ReviewPicker {
+        play::ReviewPicker *inner = nullptr;
+        int calls = 0;
+        std::optional<QByteArray> pick(const WordList &candidates) override {
+            ++calls;
+            return inner->pick(candidates);
+        }
+    } picker;
+    picker.inner = &rec.recorder;
     f.setPlayListener(&rec.recorder);
-    f.setReviewPicker(&rec.recorder);
+    f.setReviewPicker(&picker);
     f.Image24Click();
     QStringList asked;
     for (int i = 0; i < 6; ++i) {
@@ -458,9 +461,13 @@ void TestHistory::reviewByMemoryAsksTheWeakestFirst() {
     // The forgotten word first; then, all alike, in the list's order, each answered word
     // going to the back.
     QCOMPARE(asked, (QStringList{"e3", "e0", "e1", "e2", "e4", "e5"}));
-    // A book game is drawn as ever.
+    QCOMPARE(picker.calls, 7); // the six rounds and the one the last answer started
+    // A book game never asks the picker.
     f.Image21Click();
-    rec.recorder.setReviewByMemory(false);
+    for (int i = 0; i < 3; ++i)
+        game.answerRight();
+    QCOMPARE(picker.calls, 7);
+    QCOMPARE(f.donecount, 9);
 }
 
 void TestHistory::reviewWithoutTheModeIsUnchanged() {

@@ -11,15 +11,26 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSqlDatabase>
 #include <QSqlError>
 
 ProgressActions::ProgressActions(TForm1 *form) : QObject(form), m_form(form) {
     setObjectName(QStringLiteral("ProgressActions"));
     const QString path = QDir(form->programDir()).filePath(history::databaseFileName());
-    m_recorder = std::make_unique<history::Recorder>(path, [form](const QString &text) {
-        if (form->showMessage)
-            form->showMessage(text);
+    // The history's troubles are said in a box that does not wait: play goes on behind it,
+    // and a signal that ends the program is never held up by it.
+    report = [form](const QString &text) {
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Velmora"), text,
+                                    QMessageBox::Ok, form);
+        box->setTextFormat(Qt::PlainText);
+        box->setWindowModality(Qt::NonModal);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    };
+    m_recorder = std::make_unique<history::Recorder>(path, [this](const QString &text) {
+        if (report)
+            report(text);
     });
     form->setPlayListener(m_recorder.get());
     form->setReviewPicker(m_recorder.get());

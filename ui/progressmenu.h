@@ -19,8 +19,7 @@ class Recorder;
 class ProgressActions : public QObject {
     Q_OBJECT
   public:
-    /// Records the play of `form` into the history in its player's folder; a damaged file or a
-    /// failed write is said through the window's message seam. Owned by `form`.
+    /// Records the play of `form` into the history in its player's folder. Owned by `form`.
     explicit ProgressActions(TForm1 *form);
     ~ProgressActions() override;
 
@@ -31,6 +30,9 @@ class ProgressActions : public QObject {
     ProgressWindow *openProgress();
     /// Writes the history as CSV to `path`; false with the reason in `error`.
     bool exportTo(const QString &path, QString *error);
+    /// Says a damaged history set aside or a failed write (default: a box that does not wait
+    /// for the player); a seam for tests.
+    std::function<void(const QString &)> report;
     /// Chooses the export file; a seam so tests never open a dialog.
     std::function<QString()> chooseExportPath;
 
