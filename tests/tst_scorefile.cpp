@@ -399,7 +399,8 @@ void TestScoreFile::aWriteNeverPassesTheReadLimit() {
         ini.writeInteger("GameSave", "Score3", 1500);
     } catch (const VelmoraError &e) {
         threw = true;
-        QCOMPARE(e.text(), "Unable to write to " + path);
+        QCOMPARE(e.kind(), VelmoraError::Kind::UnableToWrite);
+        QCOMPARE(e.file(), path);
     }
     QCOMPARE(threw, !written);
     // Either way the next start reads the file.
