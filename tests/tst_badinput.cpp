@@ -595,8 +595,8 @@ void TestBadInput::sideFileBelongsToTheList_data() {
     // A null file is a missing one; "<missing>" is what ProgramFolder::read gives for it.
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QByteArray>("side");
-    QTest::addColumn<int>("added");      // new entries put at the end of the list in the run
-    QTest::addColumn<int>("atStart");    // entries of the review list at start
+    QTest::addColumn<int>("added");   // new entries put at the end of the list in the run
+    QTest::addColumn<int>("atStart"); // entries of the review list at start
     QTest::addColumn<QString>("startError");
     QTest::addColumn<QByteArray>("listAfter");
     QTest::addColumn<QByteArray>("sideAfter");
@@ -608,8 +608,8 @@ void TestBadInput::sideFileBelongsToTheList_data() {
         << cut << bookBytes(30, "s") << 1 << 31 << QString() << cut
         << bookBytes(30, "s") + bookBytes(1, "new");
     QTest::addRow("whole list, words beside it and one equal apart from case")
-        << bookBytes(2, "e") << bookBytes(30, "s") + "[W]E0[M]" + gbk("义") + "0\r\n" << 0
-        << 32 << QString() << bookBytes(2, "e") + bookBytes(30, "s") << missing;
+        << bookBytes(2, "e") << bookBytes(30, "s") + "[W]E0[M]" + gbk("义") + "0\r\n"
+        << 0 << 32 << QString() << bookBytes(2, "e") + bookBytes(30, "s") << missing;
     QTest::addRow("missing list, words beside it")
         << QByteArray() << bookBytes(30, "s") << 0 << 30 << "Cannot open file %1"
         << bookBytes(30, "s") << missing;
@@ -620,9 +620,8 @@ void TestBadInput::sideFileBelongsToTheList_data() {
         << sideCut;
     // The limits of a list file: a save never writes a file that the next start refuses.
     const QByteArray full = bookBytes(WordList::maxEntries, "f");
-    QTest::addRow("a list at the entry limit") << full << QByteArray() << 0
-                                               << WordList::maxEntries << QString() << full
-                                               << missing;
+    QTest::addRow("a list at the entry limit")
+        << full << QByteArray() << 0 << WordList::maxEntries << QString() << full << missing;
     QTest::addRow("a list past the entry limit")
         << full << QByteArray() << 4 << WordList::maxEntries << QString() << full
         << bookBytes(4, "new");
@@ -638,9 +637,8 @@ void TestBadInput::sideFileBelongsToTheList_data() {
         << bookBytes(1, "new");
     // A long list cut short keeps its words apart at every quit, at once.
     const QByteArray longCut = bookBytes(99999, "c") + raw("\0");
-    QTest::addRow("a long list cut by a zero byte") << longCut << QByteArray() << 500 << 99999
-                                                    << QString() << longCut
-                                                    << bookBytes(500, "new");
+    QTest::addRow("a long list cut by a zero byte")
+        << longCut << QByteArray() << 500 << 99999 << QString() << longCut << bookBytes(500, "new");
 }
 
 void TestBadInput::sideFileBelongsToTheList() {

@@ -22,9 +22,10 @@ bool folderInside(const QString &root, const QString &path);
 std::optional<QByteArray> read(const QString &root, const QString &path, qint64 maxBytes);
 
 /// Writes `bytes` to `path` through a temporary file in the same folder that is renamed over it
-/// once every byte is on disk. The old file's mode is kept; a new file follows the umask. Refuses (false, nothing changed)
-/// when `path` exists but is not a regular file or is not writable, when its folder lies
-/// outside `root` (empty: no root check), and when any write, flush or rename fails.
+/// once every byte is on disk. The old file's mode is kept; a new file follows the umask.
+/// Refuses (false, nothing changed) when `path` exists but is not a regular file or is not
+/// writable, when its folder lies outside `root` (empty: no root check), and when any write,
+/// flush or rename fails.
 bool write(const QString &root, const QString &path, const QByteArray &bytes);
 
 /// Removes the temporary files that write() leaves beside `path` when the process is killed
