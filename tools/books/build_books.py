@@ -486,7 +486,8 @@ class Builder:
 
     def school_stages(self):
         """The three school stages: primary (the core list and the children's
-        T(zk) words), junior (the other T(zk) words; the gk words, school
+        T(zk) words: no exam but IELTS lists them, or they are rarer than
+        rank 3,000), junior (the other T(zk) words; the gk words, school
         capitals and Oxford core words that no adult exam lists; when that is
         short of JUNIOR_SIZE, the hardest children's words), senior (every other gk word and school
         capital). Unordered."""
@@ -498,7 +499,8 @@ class Builder:
             k = self.key(e)
             if k in taken:
                 continue
-            if e.has("zk") and self.kids(e) and (not e.has(*ADULT_TAGS) or e.rank > 3000):
+            if e.has("zk") and self.kids(e) and (not e.has(*ADULT_TAGS[:-2], "gre")
+                                                 or e.rank > 3000):
                 extras.append(e)
             elif e.has("zk") or ((e.has("gk") or e.word in tables.SCHOOL_CAPITALS)
                                  and not e.has(*ADULT_TAGS)):
