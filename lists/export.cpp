@@ -59,8 +59,8 @@ QByteArray pdfBytes(const QString &title, const std::vector<Row> &rows, const QF
 
     // Each row's height, then the rows of each page.
     auto rowHeight = [&](const Row &r) {
-        const double w = bm.boundingRect(QRectF(0, 0, wordWidth - 2 * pad, 1e6), flags, r.first)
-                             .height();
+        const double w =
+            bm.boundingRect(QRectF(0, 0, wordWidth - 2 * pad, 1e6), flags, r.first).height();
         const double m =
             bm.boundingRect(QRectF(0, 0, meaningWidth - 2 * pad, 1e6), flags, r.second).height();
         return std::max(w, m) + 2 * pad;

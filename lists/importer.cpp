@@ -119,8 +119,7 @@ class Collector {
         }
         const QString bad = charactersOutsideGbk(word + meaning);
         if (!bad.isEmpty()) {
-            note(line, word,
-                 QString::fromUtf8("含有 GBK 不能保存的字符“%1”,未导入").arg(bad));
+            note(line, word, QString::fromUtf8("含有 GBK 不能保存的字符“%1”,未导入").arg(bad));
             return;
         }
         bool cut = false;
@@ -216,13 +215,13 @@ int linesWith(const QString &text, QChar c) {
 
 // A spreadsheet's heading row, such as "word,meaning" or "单词,释义".
 bool isHeading(const Record &r) {
-    static const QStringList words = {QStringLiteral("word"), QStringLiteral("english"),
-                                      QStringLiteral("front"), QString::fromUtf8("单词"),
+    static const QStringList words = {QStringLiteral("word"),    QStringLiteral("english"),
+                                      QStringLiteral("front"),   QString::fromUtf8("单词"),
                                       QString::fromUtf8("英文"), QString::fromUtf8("英语")};
-    static const QStringList meanings = {
-        QStringLiteral("meaning"), QStringLiteral("chinese"),    QStringLiteral("back"),
-        QStringLiteral("translation"), QString::fromUtf8("释义"), QString::fromUtf8("中文"),
-        QString::fromUtf8("意思"),     QString::fromUtf8("词义")};
+    static const QStringList meanings = {QStringLiteral("meaning"), QStringLiteral("chinese"),
+                                         QStringLiteral("back"),    QStringLiteral("translation"),
+                                         QString::fromUtf8("释义"), QString::fromUtf8("中文"),
+                                         QString::fromUtf8("意思"), QString::fromUtf8("词义")};
     return r.fields.size() >= 2 && words.contains(r.fields[0].trimmed().toLower()) &&
            meanings.contains(r.fields[1].trimmed().toLower());
 }
@@ -363,7 +362,8 @@ DecodedText decodeText(const QByteArray &bytes) {
             if (v[i] == '\0')
                 ++(i % 2 ? odd : even);
         const bool le = odd > even;
-        static const QRegularExpression control(QStringLiteral("[\\x00-\\x08\\x0B\\x0C\\x0E-\\x1F]"));
+        static const QRegularExpression control(
+            QStringLiteral("[\\x00-\\x08\\x0B\\x0C\\x0E-\\x1F]"));
         if (decodeStrict(QStringDecoder(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE), v,
                          d.text) &&
             !d.text.contains(control))
@@ -471,7 +471,8 @@ QString stripHtml(const QString &html) {
         const QString name = m.captured(1);
         QString value;
         if (name.startsWith(QLatin1String("#x")) || name.startsWith(QLatin1String("#X")))
-            value = QString::fromUcs4(std::array<char32_t, 1>{name.mid(2).toUInt(nullptr, 16)}.data(), 1);
+            value = QString::fromUcs4(
+                std::array<char32_t, 1>{name.mid(2).toUInt(nullptr, 16)}.data(), 1);
         else if (name.startsWith(QLatin1Char('#')))
             value = QString::fromUcs4(std::array<char32_t, 1>{name.mid(1).toUInt()}.data(), 1);
         else if (name == QLatin1String("nbsp"))

@@ -74,8 +74,8 @@ void TestDictionary::meanings_data() {
     QTest::addRow("capitalised") << "China" << QString::fromUtf8("中国");
     QTest::addRow("phrase") << "look after" << QString::fromUtf8("照顾；照料");
     QTest::addRow("adjective") << "beautiful" << QString::fromUtf8("美丽的");
-    QTest::addRow("upper case asked, lower case kept") << "Computer"
-                                                       << QString::fromUtf8("电脑；计算机");
+    QTest::addRow("upper case asked, lower case kept")
+        << "Computer" << QString::fromUtf8("电脑；计算机");
     QTest::addRow("not a word") << "zzqx" << QString();
 }
 

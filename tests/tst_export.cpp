@@ -81,7 +81,8 @@ void TestExport::pdfReadsBack() {
     // Every row appears once, in order, with its meaning beside it.
     qsizetype at = 0;
     for (int i = 0; i < 150; ++i) {
-        const QRegularExpression row(QStringLiteral("\\bword%1\\s+").arg(i) + u("释义%1\\b").arg(i));
+        const QRegularExpression row(QStringLiteral("\\bword%1\\s+").arg(i) +
+                                     u("释义%1\\b").arg(i));
         const auto m = row.match(text, at);
         QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("row %1").arg(i)));
         at = m.capturedEnd();

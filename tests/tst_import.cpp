@@ -87,8 +87,8 @@ void TestImport::importsFiles_data() {
         << QStringList{"zzqx"} << QStringList{} << QString() << QString();
     QTest::addRow("plain words, UTF-16 without a mark")
         << "plain-utf16le-nobom.txt" << plain << "UTF-16LE"
-        << QStringList{u("apple=苹果"), u("cat=猫")} << QStringList{"book", "desk"}
-        << QStringList{} << few << QString();
+        << QStringList{u("apple=苹果"), u("cat=猫")} << QStringList{"book", "desk"} << QStringList{}
+        << few << QString();
     QTest::addRow("tab, UTF-8 with a mark, heading row")
         << "tab-utf8-bom.txt" << columns << "UTF-8 BOM" << four << QStringList{} << QStringList{}
         << QString() << QString();
@@ -97,21 +97,21 @@ void TestImport::importsFiles_data() {
         << QStringList{u("apple=苹果, 苹果树"), u("book=书"), u("say \"hi\"=打招呼"),
                        u("desk=书桌"), u("look after=照顾")}
         << QStringList{} << QStringList{} << QString() << QString();
-    QTest::addRow("semicolon, UTF-16LE") << "semicolon-utf16le.csv" << columns << "UTF-16LE"
-                                         << four << QStringList{} << QStringList{} << QString()
-                                         << QString();
+    QTest::addRow("semicolon, UTF-16LE")
+        << "semicolon-utf16le.csv" << columns << "UTF-16LE" << four << QStringList{}
+        << QStringList{} << QString() << QString();
     QTest::addRow("tab, UTF-16BE") << "tab-utf16be.txt" << columns << "UTF-16BE" << four
                                    << QStringList{} << QStringList{} << QString() << QString();
     QTest::addRow("comma, a quote that never closes")
         << "comma-malformed.csv" << columns << "UTF-8"
-        << QStringList{u("apple=苹果"), u("cat=猫"), u("desk=书桌"), u("egg=蛋")}
-        << QStringList{} << QStringList{u("2:\"book,书")} << QString() << QString();
+        << QStringList{u("apple=苹果"), u("cat=猫"), u("desk=书桌"), u("egg=蛋")} << QStringList{}
+        << QStringList{u("2:\"book,书")} << QString() << QString();
     QTest::addRow("KVTML 2, English second, one entry without meaning")
-        << "list.kvtml" << kvtml << "UTF-8" << (QStringList(four) << u("dog=狗"))
-        << QStringList{} << QStringList{} << QString() << "Fruit & school";
+        << "list.kvtml" << kvtml << "UTF-8" << (QStringList(four) << u("dog=狗")) << QStringList{}
+        << QStringList{} << QString() << "Fruit & school";
     QTest::addRow("KVTML, broken XML")
-        << "malformed.kvtml" << kvtml << "UTF-8" << QStringList{} << QStringList{}
-        << QStringList{} << u("KVTML 文件有错(第 6 行),无法读取") << QString();
+        << "malformed.kvtml" << kvtml << "UTF-8" << QStringList{} << QStringList{} << QStringList{}
+        << u("KVTML 文件有错(第 6 行),无法读取") << QString();
     QTest::addRow("KVTML 1") << "version1.kvtml" << kvtml << "UTF-8" << QStringList{}
                              << QStringList{} << QStringList{}
                              << u("不是 KVTML 2 单词表文件,无法读取") << QString();
@@ -127,17 +127,15 @@ void TestImport::importsFiles_data() {
         << "anki-malformed.txt" << anki << "UTF-8"
         << QStringList{u("apple=苹果"), u("cat=猫"), u("desk=书桌")} << QStringList{}
         << QStringList{u("4:"), u("5:book \"书")} << few << QString();
-    QTest::addRow("characters outside GBK") << "outside-gbk.txt" << columns << "UTF-8" << four
-                                            << QStringList{}
-                                            << QStringList{"2:smile", "4:kimchi"} << QString()
-                                            << QString();
-    QTest::addRow("a word twice") << "duplicate.txt" << columns << "UTF-8" << four
-                                  << QStringList{} << QStringList{"3:Apple"} << QString()
-                                  << QString();
+    QTest::addRow("characters outside GBK")
+        << "outside-gbk.txt" << columns << "UTF-8" << four << QStringList{}
+        << QStringList{"2:smile", "4:kimchi"} << QString() << QString();
+    QTest::addRow("a word twice") << "duplicate.txt" << columns << "UTF-8" << four << QStringList{}
+                                  << QStringList{"3:Apple"} << QString() << QString();
     QTest::addRow("entry markers in a word")
         << "markers.txt" << columns << "UTF-8"
-        << QStringList{u("apple=苹果"), u("cat=猫"), u("desk=书桌"), u("egg=蛋")}
-        << QStringList{} << QStringList{"2:book[M]x"} << QString() << QString();
+        << QStringList{u("apple=苹果"), u("cat=猫"), u("desk=书桌"), u("egg=蛋")} << QStringList{}
+        << QStringList{"2:book[M]x"} << QString() << QString();
     QTest::addRow("empty") << "empty.txt" << plain << "UTF-8" << QStringList{} << QStringList{}
                            << QStringList{} << empty << QString();
     QTest::addRow("only blanks") << "blank.txt" << plain << "UTF-8" << QStringList{}
@@ -195,13 +193,13 @@ void TestImport::splitsRecordsAsSpreadsheetsWrite_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("records"); // fields joined by '|', line first
     QTest::addRow("plain") << "a,b\r\nc,d" << QStringList{"1|a|b", "2|c|d"};
-    QTest::addRow("quoted separator and quote")
-        << "\"a,1\",\"say \"\"x\"\"\"\n" << QStringList{"1|a,1|say \"x\""};
-    QTest::addRow("line break inside quotes counts lines")
-        << "\"a\nb\",c\nd,e\n" << QStringList{"1|a\nb|c", "3|d|e"};
+    QTest::addRow("quoted separator and quote") << "\"a,1\",\"say \"\"x\"\"\"\n"
+                                                << QStringList{"1|a,1|say \"x\""};
+    QTest::addRow("line break inside quotes counts lines") << "\"a\nb\",c\nd,e\n"
+                                                           << QStringList{"1|a\nb|c", "3|d|e"};
     QTest::addRow("empty fields") << ",\n,,x" << QStringList{"1||", "2|||x"};
-    QTest::addRow("quote never closes") << "a,b\n\"c,d\ne,f" << QStringList{"1|a|b", "2!\"c,d",
-                                                                          "3|e|f"};
+    QTest::addRow("quote never closes")
+        << "a,b\n\"c,d\ne,f" << QStringList{"1|a|b", "2!\"c,d", "3|e|f"};
 }
 
 void TestImport::splitsRecordsAsSpreadsheetsWrite() {
@@ -217,8 +215,8 @@ void TestImport::addsOwnBooksWithoutOverwriting() {
     QTemporaryDir dir;
     const QString player = dir.path();
     const std::vector<ImportedEntry> entries = {{"apple", u("苹果")}, {"book", u("书")}};
-    const QByteArray bytes = "[W]apple[M]" + toGbk(u("苹果")) + "\r\n[W]book[M]" +
-                             toGbk(u("书")) + "\r\n";
+    const QByteArray bytes =
+        "[W]apple[M]" + toGbk(u("苹果")) + "\r\n[W]book[M]" + toGbk(u("书")) + "\r\n";
     QCOMPARE(wordListBytes(entries), bytes);
 
     // A stray file where the first book would go is kept; the book takes the next name.

@@ -83,8 +83,7 @@ void TestImportCommand::answers_data() {
                                   << QString() << u("无法读取文件 /nonexistent/list.txt")
                                   << QString();
     QTest::addRow("no file named") << QStringList{"--import"} << 1 << QString()
-                                   << u("用法: velmora --import 文件 [--title 标题]")
-                                   << QString();
+                                   << u("用法: velmora --import 文件 [--title 标题]") << QString();
     QTest::addRow("a stray argument")
         << QStringList{"--import", fixtures + "/anki.txt", "extra"} << 1 << QString()
         << u("用法: velmora --import 文件 [--title 标题]") << QString();

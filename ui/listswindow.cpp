@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -115,8 +116,7 @@ ListsWindow::ListsWindow(TForm1 *form) : QWidget(form, Qt::Window), m_form(form)
     connect(csvButton, &QPushButton::clicked, this, [this] { exportCsv(); });
     connect(pdfButton, &QPushButton::clicked, this, [this] { exportPdf(); });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    auto *del = new QShortcut(QKeySequence::Delete, table, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(del, &QShortcut::activated, this, [this] { deleteSelected(); });
+    table->installEventFilter(this);
     auto *move = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
     connect(move, &QShortcut::activated, this, [this] { moveSelected(); });
     auto *find = new QShortcut(QKeySequence::Find, this);
@@ -127,6 +127,16 @@ ListsWindow::ListsWindow(TForm1 *form) : QWidget(form, Qt::Window), m_form(form)
 }
 
 ListsWindow::~ListsWindow() = default;
+
+bool ListsWindow::eventFilter(QObject *watched, QEvent *event) {
+    // Delete in the table (an open meaning editor keeps its own) deletes the selected entries.
+    if (watched == table && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Delete)) {
+        deleteSelected();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 bool ListsWindow::ownShown() const {
     return m_shown >= firstOwn;
@@ -279,8 +289,7 @@ void ListsWindow::importList() {
     if (path.isEmpty())
         return;
     lists::Dictionary dictionary;
-    const bool haveDictionary =
-        dictionary.load(lists::Dictionary::pathFor(m_form->booksDir()));
+    const bool haveDictionary = dictionary.load(lists::Dictionary::pathFor(m_form->booksDir()));
     const lists::ImportResult result =
         lists::importFile(path, haveDictionary ? &dictionary : nullptr);
     QStringList lines = lists::importNotes(result);

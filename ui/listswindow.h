@@ -27,16 +27,15 @@ class ListsWindow : public QWidget {
     ~ListsWindow() override;
 
     // --- Seams for tests: the file dialogs and the message box.
-    std::function<QString(const QString &caption, const QString &suggested,
-                          const QString &filter)>
+    std::function<QString(const QString &caption, const QString &suggested, const QString &filter)>
         askSaveFile;
     std::function<QString(const QString &caption, const QString &filter)> askOpenFile;
     std::function<void(const QString &)> showMessage;
 
     // --- Controls.
-    QComboBox *which;   ///< the list shown: review, mastered, then the own books
-    QLineEdit *search;  ///< filters the rows as one types
-    QTableView *table;  ///< word and meaning; the meaning is edited in place
+    QComboBox *which;  ///< the list shown: review, mastered, then the own books
+    QLineEdit *search; ///< filters the rows as one types
+    QTableView *table; ///< word and meaning; the meaning is edited in place
     QPushButton *deleteButton, *moveButton, *importButton, *csvButton, *pdfButton, *closeButton;
     QLabel *status; ///< the count shown, or why an edit was refused
 
@@ -54,6 +53,7 @@ class ListsWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     WordList &current();
