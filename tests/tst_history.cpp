@@ -500,11 +500,14 @@ void TestHistory::reviewWithoutTheModeIsUnchanged() {
 void TestHistory::menuAndShortcutsReachTheHistory() {
     ProgramFolder folder;
     Game game(folder);
-    const QList<QWidget *> before = game->findChildren<QWidget *>();
+    QList<QWidget *> before = game->findChildren<QWidget *>();
+    before.removeIf([](QWidget *w) { return w->isWindow(); });
     installExtras(game.form.get());
     QCOMPARE(game->contextMenuPolicy(), Qt::CustomContextMenu);
-    // No control is added to the window.
-    QCOMPARE(game->findChildren<QWidget *>(), before);
+    // No control is added to the window: the menu is a separate popup.
+    QList<QWidget *> after = game->findChildren<QWidget *>();
+    after.removeIf([](QWidget *w) { return w->isWindow(); });
+    QCOMPARE(after, before);
     auto *actions = game->findChild<ProgressActions *>();
     QVERIFY(actions);
     QStringList shortcuts;

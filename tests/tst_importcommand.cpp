@@ -31,6 +31,11 @@ void TestImportCommand::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     const QDir d(m_dir->path());
     QVERIFY(d.mkpath("wrd") && d.mkpath("dict"));
+    // A portable program folder, as the build lays it: empty lists beside the books.
+    for (const char *list : {"wrd/err.wrd", "wrd/right.wrd"}) {
+        QFile f(d.filePath(list));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
     QVERIFY(QFile::copy(VELMORA_EXE, d.filePath("velmora")));
     QVERIFY(QFile::copy(VELMORA_DICT, d.filePath("dict/words.dict")));
 }

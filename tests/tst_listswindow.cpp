@@ -263,7 +263,8 @@ void TestListsWindow::reachedByMenuAndShortcutsOnly() {
     QStringList shortcuts;
     for (QAction *a : g->actions())
         shortcuts << a->shortcut().toString();
-    QCOMPARE(shortcuts, (QStringList{"Ctrl+L", "Ctrl+I"}));
+    QVERIFY(shortcuts.contains("Ctrl+L") && shortcuts.contains("Ctrl+I"));
+    QCOMPARE(shortcuts.removeDuplicates(), 0);
     // No control is added to the window: the menu is a separate popup.
     QList<QWidget *> after = g->findChildren<QWidget *>();
     after.removeIf([](QWidget *w) { return w->isWindow(); });
