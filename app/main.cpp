@@ -278,7 +278,6 @@ int main(int argc, char **argv) {
     };
     std::unique_ptr<Voice> voice = makeDesktopVoice();
     form = std::make_unique<TForm1>(where, voice.get(), nullptr, report);
-    installExtras(form.get());
     form->reportError = report;
     installExtras(form.get());
     app.report = report;
