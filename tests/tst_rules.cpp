@@ -498,7 +498,8 @@ void TestRules::drawEndsOnEveryListTheCheckAccepts() {
         if (!fair)
             continue;
         ++accepted;
-        for (int n = 0; n < 30; ++n) {
+        // A few draws of each of many lists: the hang took the first draw that met the shape.
+        for (int n = 0; n < 5; ++n) {
             const Round round = drawRound(list, random, brickEntry);
             QCOMPARE(round.choices.count(), columns);
             if (brickEntry)
