@@ -129,8 +129,13 @@ bool allFrom(const WordList &choices, const QList<QByteArray> &lines) {
 class TestBadInput : public QObject {
     Q_OBJECT
   private slots:
-    // A read that blocked on a pipe or ran on endlessly would hang the suite: end it instead.
+    // A read that blocked on a pipe or ran on endlessly would hang the suite: end it instead,
+    // later in a sanitized build, which runs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+    void initTestCase() { ::alarm(840); }
+#else
     void initTestCase() { ::alarm(240); }
+#endif
     void badBookFile_data() { wordFileRows(); }
     void badBookFile();
     void badReviewList_data() { wordFileRows(); }
