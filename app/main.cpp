@@ -108,10 +108,25 @@ void saveListsOnce(const std::function<void(const QString &)> &report) {
     saveState = 2;
 }
 
-// exit() without the halt: there is no display to report on.
-void saveAtExit() {
-    if (!ending)
-        saveListsOnce(toTerminal);
+// exit() called by a library, without the halt: there is no display to report on. The lists
+// are saved, then the process ends with the status it was given, skipping the teardown of the
+// libraries: a speech thread or the history's writer may still be using them.
+void saveAtExit(int status, void *) {
+    if (ending)
+        return;
+    saveListsOnce(toTerminal);
+    std::fflush(nullptr);
+    ::_exit(status);
+}
+
+// The X backend warns with this text when the connection to the display breaks, then calls
+// exit(1). Saving here, before exit() runs any handler, keeps the other threads away from
+// libraries that the handlers registered after ours would already have torn down.
+QtMessageHandler previousMessageHandler = nullptr;
+void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    previousMessageHandler(type, context, text);
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke")))
+        saveAtExit(1, nullptr);
 }
 
 // Waits for a termination signal, then watches the user-interface thread: while it answers, the
@@ -282,7 +297,8 @@ int main(int argc, char **argv) {
     installExtras(form.get());
     app.report = report;
     listOwner = form.get();
-    std::atexit(saveAtExit);
+    ::on_exit(saveAtExit, nullptr);
+    previousMessageHandler = qInstallMessageHandler(onQtMessage);
 
     if (!quitEarly) {
         form->show();
