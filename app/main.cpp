@@ -156,7 +156,7 @@ void watchAfterSignal() {
 }
 
 Folders folders() {
-    return locateFolders(QCoreApplication::applicationDirPath(),
+    return locateFolders(programFolder(),
                          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
@@ -173,8 +173,8 @@ int commandLine() {
     const QString where =
         QStringLiteral("\nMode: %1\nBooks: %2\nPlayer's files (score.ini, wrd/err.wrd, "
                        "wrd/right.wrd): %3\n")
-            .arg(f.installed ? QStringLiteral("installed") : QStringLiteral("portable"), f.books,
-                 f.player);
+            .arg(f.installed ? QStringLiteral("installed") : QStringLiteral("portable"),
+                 displayPath(f.books), displayPath(f.player));
     if (!parsed || !parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()),
                      qPrintable(parser.helpText()));
@@ -270,11 +270,11 @@ int main(int argc, char **argv) {
             locked == ProgramLock::Result::HeldElsewhere
                 ? QString::fromUtf8("维莫拉已经在运行：另一个维莫拉正在使用 %1 "
                                     "里的单词表和纪录。请回到那个窗口继续。")
-                      .arg(where.player)
+                      .arg(displayPath(where.player))
                 : QString::fromUtf8("维莫拉无法锁定 %1，不能确定只有一个维莫拉在使用 %2 "
                                     "里的单词表和纪录。为了不让两个维莫拉互相改写单词，"
                                     "维莫拉没有启动。")
-                      .arg(lock.path(), where.player);
+                      .arg(displayPath(lock.path()), displayPath(where.player));
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         if (!quitEarly)
             QMessageBox::information(nullptr, QStringLiteral("Velmora"), text);

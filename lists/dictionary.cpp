@@ -1,6 +1,7 @@
 #include "dictionary.h"
 
 #include "entry.h"
+#include "folders.h"
 #include "gbk.h"
 #include "safefile.h"
 #include "wordlist.h"
@@ -40,7 +41,7 @@ QByteArray Dictionary::meaning(const QString &word) const {
 }
 
 QString Dictionary::pathFor(const QString &booksDir) {
-    return QDir::cleanPath(booksDir + QStringLiteral("/../dict/words.dict"));
+    return folderFrom(booksDir, QStringLiteral("../dict")) + QStringLiteral("/words.dict");
 }
 
 } // namespace lists

@@ -1,6 +1,7 @@
 #include "importcommand.h"
 
 #include "dictionary.h"
+#include "folders.h"
 #include "importer.h"
 #include "ownbooks.h"
 
@@ -77,13 +78,13 @@ int runImportCommand(const QStringList &arguments, const Folders &folders) {
     for (const QString &line : importNotes(result))
         out(stderr, line);
     if (!haveDictionary && !result.unknown.isEmpty())
-        out(stderr, QString::fromUtf8("没有找到词典 %1").arg(dictPath));
+        out(stderr, QString::fromUtf8("没有找到词典 %1").arg(displayPath(dictPath)));
     if (!result.ok()) {
         out(stderr, result.error);
         return refused;
     }
     if (folders.installed && !preparePlayerFolder(folders.player)) {
-        out(stderr, QStringLiteral("Cannot create file %1").arg(folders.player));
+        out(stderr, QStringLiteral("Cannot create file %1").arg(displayPath(folders.player)));
         return notSaved;
     }
     QString title = parser.value(titleOption);
@@ -97,7 +98,7 @@ int runImportCommand(const QStringList &arguments, const Folders &folders) {
     out(stdout, QString::fromUtf8("已导入“%1”: %2 个单词(%3, %4),存为 %5,在课本列表的第 %6 行")
                     .arg(added.title)
                     .arg(result.entries.size())
-                    .arg(formatName(result.format), result.encoding, added.path)
+                    .arg(formatName(result.format), result.encoding, displayPath(added.path))
                     .arg(added.bookIndex + 1));
     return imported;
 }

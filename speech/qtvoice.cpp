@@ -2,6 +2,7 @@
 
 #include "desktopvoice.h"
 #include "speechengine.h"
+#include "folders.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -60,7 +61,7 @@ namespace {
 // The speech module beside the executable (the program folder, or the build), else where it
 // is installed relative to it.
 QString findModule() {
-    const QString dir = QCoreApplication::applicationDirPath();
+    const QString dir = programFolder();
     for (const QString &candidate :
          {dir + QStringLiteral("/" VELMORA_SPEECH_MODULE),
           dir + QStringLiteral("/" VELMORA_SPEECH_INSTALLED_DIR "/" VELMORA_SPEECH_MODULE)}) {

@@ -22,3 +22,21 @@ bool preparePlayerFolder(const QString &player);
 
 /// The folder preparePlayerFolder() could not make: the player's folder, or its wrd/.
 QString unmadeFolder(const QString &player);
+
+/// The executable's folder as a path this process can open. A name that does not survive
+/// decoding (GBK bytes from an archive made on Chinese Windows, under a UTF-8 locale) is
+/// replaced by a link to the folder held open for the life of the process.
+QString programFolder();
+
+/// The path a folder's raw name gives: its decoded name when that encodes back to the same
+/// bytes, else `/proc/self/fd/<n>` of the folder held open; empty when it cannot be opened.
+QString openablePath(const QByteArray &raw);
+
+/// A path as the player should read it: a held-open folder is shown by its own name, read as
+/// GBK (the encoding such names come in).
+QString displayPath(const QString &path);
+
+/// The folder `relative` (which may climb with "..") from `base`, cleaned. From a held-open
+/// folder it is found by the raw name and held open too: Qt cleans ".." by the text, which
+/// would climb out of the link instead of the folder.
+QString folderFrom(const QString &base, const QString &relative);
