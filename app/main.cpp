@@ -311,6 +311,9 @@ int main(int argc, char **argv) {
     QStringList problems;
     saveListsOnce([&problems](const QString &text) { problems << text; });
     form->hide();
+    // On the terminal too: a box that a logout or a second signal closes may never be read.
+    for (const QString &text : problems)
+        toTerminal(text);
     for (const QString &text : problems) {
         if (quitEarly)
             break;

@@ -1,5 +1,6 @@
-// Where the program finds its folders: a player's folder that cannot be made is named, and a
-// program folder whose name is not UTF-8 is found and used.
+// Where the program finds its folders: a player's folder that cannot be made is named, a
+// program folder whose name is not UTF-8 is found and used, a relative data folder is ignored,
+// and a read-only program folder stays the player's folder.
 #include "error.h"
 #include "folders.h"
 #include "gbk.h"
@@ -11,6 +12,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -21,6 +24,9 @@ class TestFolders : public QObject {
     void folderThatCannotBeMadeIsNamed();
     void folderNamedInGbk_data();
     void folderNamedInGbk();
+    void relativeDataHomeIsIgnored_data();
+    void relativeDataHomeIsIgnored();
+    void readOnlyPortableFolder();
 };
 
 void TestFolders::folderThatCannotBeMadeIsNamed_data() {
@@ -166,6 +172,148 @@ void TestFolders::folderNamedInGbk() {
     QVERIFY(game.waitForFinished(60000));
     QCOMPARE(game.exitCode(), 0);
     QCOMPARE(readBytes(top / "wrd" / "err.wrd"), QByteArray("[W]alpha[M]A1\r\n"));
+}
+
+namespace {
+QStringList entries(const QString &folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// Starts the game, waits until it takes signals, and ends it with SIGTERM; its exit code, or
+// -1 when it did not end normally within a minute.
+int playAndQuit(QProcess &game) {
+    game.start();
+    if (!game.waitForStarted())
+        return -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (!(caughtSignals(game.processId()) & (1ull << (SIGTERM - 1))) &&
+           clock.elapsed() < 60000 && game.state() == QProcess::Running)
+        game.waitForFinished(5);
+    ::kill(game.processId(), SIGTERM);
+    if (!game.waitForFinished(60000)) {
+        game.kill();
+        game.waitForFinished(5000);
+        return -1;
+    }
+    return game.exitStatus() == QProcess::NormalExit ? game.exitCode() : -1;
+}
+} // namespace
+
+void TestFolders::relativeDataHomeIsIgnored_data() {
+    QTest::addColumn<QString>("dataHome");
+    QTest::addRow("a relative path") << "relative/path";
+    QTest::addRow("a tilde no shell expanded") << "~/data";
+}
+
+// The desktop's folder rules take only an absolute XDG_DATA_HOME: with any other, the installed
+// program keeps the player's files in ~/.local/share/velmora and writes nothing in the folder
+// it was started from.
+void TestFolders::relativeDataHomeIsIgnored() {
+    QFETCH(QString, dataHome);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.path();
+    for (const char *sub : {"bin", "home", "started-from"})
+        QVERIFY(QDir(root).mkpath(QLatin1String(sub)));
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_EXE), root + QStringLiteral("/bin/velmora")));
+    const QString player = root + QStringLiteral("/home/.local/share/velmora");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", root + QStringLiteral("/home"));
+    env.insert("XDG_DATA_HOME", dataHome);
+    QProcess version;
+    version.setProcessEnvironment(env);
+    version.setWorkingDirectory(root + QStringLiteral("/started-from"));
+    version.start(root + QStringLiteral("/bin/velmora"), {QStringLiteral("--version")});
+    QVERIFY(version.waitForFinished(60000));
+    const QString said = QString::fromLocal8Bit(version.readAllStandardOutput());
+    QVERIFY2(said.contains(QStringLiteral("Mode: installed")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("wrd/right.wrd): ") + player + '\n'), qPrintable(said));
+
+    QProcess game;
+    game.setProcessEnvironment(env);
+    game.setWorkingDirectory(root + QStringLiteral("/started-from"));
+    game.setProgram(root + QStringLiteral("/bin/velmora"));
+    QCOMPARE(playAndQuit(game), 0);
+    QVERIFY(QFileInfo(player + QStringLiteral("/wrd/err.wrd")).isFile());
+    QVERIFY(QFileInfo(player + QStringLiteral("/wrd/right.wrd")).isFile());
+    QCOMPARE(entries(root + QStringLiteral("/started-from")), QStringList());
+}
+
+// A program folder with its own lists that the player cannot write is still the program's
+// folder: the program plays from it and says at quit what it could not save, rather than
+// saving somewhere the next start would not look.
+void TestFolders::readOnlyPortableFolder() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.path();
+    const QString program = root + QStringLiteral("/program");
+    const QString home = root + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(program + QStringLiteral("/wrd")));
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/data")));
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_EXE), program + QStringLiteral("/velmora")));
+    const QByteArray review = "[W]alpha[M]A1\n[W]beta[M]B2\n";
+    const QByteArray mastered = "[W]gamma[M]C3\n";
+    writeBytes(QFile::encodeName(program + QStringLiteral("/wrd/err.wrd")).toStdString(), review);
+    writeBytes(QFile::encodeName(program + QStringLiteral("/wrd/right.wrd")).toStdString(),
+               mastered);
+    auto mode = [](const QString &path, mode_t bits) {
+        return ::chmod(QFile::encodeName(path).constData(), bits) == 0;
+    };
+    // Root passes any permission: the program then runs as another user, for whom the home
+    // and data folders are open and the program folder is not.
+    const bool asRoot = ::geteuid() == 0;
+    QVERIFY(mode(root, 0755) && mode(home, 0777) && mode(home + QStringLiteral("/data"), 0777));
+    for (const char *name : {"/wrd/err.wrd", "/wrd/right.wrd"})
+        QVERIFY(mode(program + QLatin1String(name), 0444));
+    QVERIFY(mode(program + QStringLiteral("/wrd"), 0555) && mode(program, 0555));
+    auto restore = qScopeGuard([&] {
+        mode(program, 0755);
+        mode(program + QStringLiteral("/wrd"), 0755);
+    });
+    if (!asRoot && ::access(QFile::encodeName(program).constData(), W_OK) == 0)
+        QSKIP("the folder stays writable to this user");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home);
+    env.insert("XDG_DATA_HOME", home + QStringLiteral("/data"));
+    auto start = [&](QProcess &p, const QStringList &arguments) {
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(home);
+        if (asRoot)
+            p.setChildProcessModifier([] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(99);
+            });
+        p.start(program + QStringLiteral("/velmora"), arguments);
+        return p.waitForStarted();
+    };
+    QProcess version;
+    QVERIFY(start(version, {QStringLiteral("--version")}));
+    QVERIFY(version.waitForFinished(60000));
+    const QByteArray said = version.readAllStandardOutput();
+    QVERIFY2(said.contains("Mode: portable"), said.constData());
+
+    QProcess game;
+    QVERIFY(start(game, {}));
+    QTRY_VERIFY_WITH_TIMEOUT(caughtSignals(game.processId()) & (1ull << (SIGTERM - 1)), 60000);
+    ::kill(game.processId(), SIGTERM);
+    // The report of the review list it could not save, on the terminal; a second signal closes
+    // its box.
+    const QString errPath = program + QStringLiteral("/wrd/err.wrd");
+    QString err;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (err += QString::fromLocal8Bit(game.readAllStandardError())).contains(errPath),
+        qPrintable(err), 60000);
+    ::kill(game.processId(), SIGTERM);
+    QVERIFY(game.waitForFinished(60000));
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), 0);
+    QCOMPARE(readBytes(QFile::encodeName(errPath).toStdString()), review);
+    QCOMPARE(entries(home + QStringLiteral("/data")), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestFolders)

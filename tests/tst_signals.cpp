@@ -1,7 +1,8 @@
 // The real program under termination signals: SIGTERM, SIGINT and SIGHUP close the window
 // through the event loop, so the review and mastered lists are saved; SIGKILL saves nothing.
 // Also the real program where a save fails at shut-down (a file-size limit, a full file
-// system), where its files are named pipes, and as a second copy on the same folder.
+// system), where its files are named pipes, as a second copy on the same folder, and where
+// it cannot lock the folder at all.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -65,14 +66,17 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+constexpr int noLimit = -1;
+
 // The real program in a program folder `dir` of its own (it finds wrd/ beside itself).
 struct Program {
     QProcess process;
     qint64 pid = 0;
+    /// `fileSizeLimit`: RLIMIT_FSIZE in bytes for the program, or noLimit.
     /// `user`: a user id to run as (root's tests run the program as another user), or -1.
     /// `display`: an X display to run on instead of the offscreen platform.
     /// `childSetup`: more to do in the child before the program starts.
-    explicit Program(const QString &dir, int fileSizeLimit = 0, int user = -1,
+    explicit Program(const QString &dir, int fileSizeLimit = noLimit, int user = -1,
                      const QString &display = QString(), std::function<void()> childSetup = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", display.isEmpty() ? "offscreen" : "xcb");
@@ -82,7 +86,7 @@ struct Program {
         process.setChildProcessModifier([fileSizeLimit, user, childSetup] {
             if (childSetup)
                 childSetup();
-            if (fileSizeLimit > 0) {
+            if (fileSizeLimit >= 0) {
                 const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
                 ::setrlimit(RLIMIT_FSIZE, &limit);
             }
@@ -119,6 +123,20 @@ struct Program {
             QThread::msleep(5);
         }
         return false;
+    }
+    /// What the program wrote on stderr so far, gathered by waitForError.
+    QString said;
+    // True once the program has written `text` on stderr (bounded wait).
+    bool waitForError(const QString &text) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!said.contains(text) && clock.elapsed() < 30000 &&
+               process.state() == QProcess::Running) {
+            process.waitForReadyRead(100);
+            said += QString::fromLocal8Bit(process.readAllStandardError());
+        }
+        said += QString::fromLocal8Bit(process.readAllStandardError());
+        return said.contains(text);
     }
     // Sends SIGTERM; true when the program then ends normally with `code` within 20 s.
     bool terminate(int code = 0) {
@@ -157,18 +175,24 @@ class TestSignals : public QObject {
     void oddSetups();
     void displayGoesAway();
     void secondCopyIsRefused();
+    void lockCannotBeHad();
 };
 
+enum SaveFails { SizeLimit, SizeLimitZero, FullFileSystem };
+
 void TestSignals::signalDuringShutdownReport_data() {
-    QTest::addColumn<bool>("fullFileSystem");
-    QTest::addRow("file-size limit") << false;
-    QTest::addRow("full file system") << true;
+    QTest::addColumn<int>("how");
+    QTest::addRow("file-size limit") << int(SizeLimit);
+    QTest::addRow("file-size limit 0 from the start") << int(SizeLimitZero);
+    QTest::addRow("full file system") << int(FullFileSystem);
 }
 
 void TestSignals::signalDuringShutdownReport() {
-    // err.wrd cannot be saved at shut-down, right.wrd can: the mastered list is on disk before
-    // the report box opens, and a signal while the box is open just ends the program.
-    QFETCH(bool, fullFileSystem);
+    // err.wrd cannot be saved at shut-down, right.wrd can (except under a file-size limit of 0):
+    // the mastered list is on disk before the report opens, the report is on the terminal and
+    // in a box, and a signal while the box is open just ends the program.
+    QFETCH(int, how);
+    const bool fullFileSystem = how == FullFileSystem;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString folder = dir.filePath("program");
@@ -177,7 +201,7 @@ void TestSignals::signalDuringShutdownReport() {
     for (int i = 0; i < 400; ++i)
         err += "[W]word" + QByteArray::number(i) + "[M]m\n";
     const QByteArray right = "[W]fig[M]d\n[W]lime[M]e\n";
-    int limit = 0;
+    int limit = noLimit;
     if (fullFileSystem) {
         const qint64 size = QFileInfo(QStringLiteral(VELMORA_EXE)).size() + 256 * 1024;
         const QByteArray options = "size=" + QByteArray::number(size);
@@ -186,7 +210,7 @@ void TestSignals::signalDuringShutdownReport() {
             QSKIP("cannot mount a small tmpfs here (needs root); TestBadInput's "
                   "fullDiskKeepsEveryFile covers the same through the write seam");
     } else {
-        limit = 2000; // err.wrd is larger, right.wrd smaller
+        limit = how == SizeLimit ? 2000 : 0; // 2000: err.wrd is larger, right.wrd smaller
     }
     auto unmount = qScopeGuard([&] {
         if (fullFileSystem)
@@ -208,15 +232,23 @@ void TestSignals::signalDuringShutdownReport() {
 
     Program program(folder, limit);
     QVERIFY(program.ready());
+    // Nothing at start-up ends the program, whatever it cannot write (a write past the limit
+    // fails instead of raising SIGXFSZ): it waits for the player.
+    QVERIFY2(program.waitingForEvents(), "the window never came up");
     ::kill(pid_t(program.pid), SIGTERM);
-    QVERIFY2(waitForBytes(folder + "/wrd/right.wrd", toCrLf(right)),
-             "the mastered list was not saved before the report");
-    // The report box opens: the program waits for the player.
+    const QByteArray rightAfter = how == SizeLimitZero ? right : toCrLf(right);
+    if (how != SizeLimitZero)
+        QVERIFY2(waitForBytes(folder + "/wrd/right.wrd", rightAfter),
+                 "the mastered list was not saved before the report");
+    // The report names the list it could not save, on the terminal and in a box, which keeps
+    // the program waiting for the player.
+    const QString errPath = QDir(folder).absoluteFilePath("wrd/err.wrd");
+    QVERIFY2(program.waitForError(errPath), qPrintable(program.said));
     QVERIFY2(program.waitingForEvents(), "the report box never opened");
     QCOMPARE(program.process.state(), QProcess::Running);
     QVERIFY2(program.terminate(), "a signal during the report did not end the program cleanly");
     QCOMPARE(readFile(folder + "/wrd/err.wrd"), err);
-    QCOMPARE(readFile(folder + "/wrd/right.wrd"), toCrLf(right));
+    QCOMPARE(readFile(folder + "/wrd/right.wrd"), rightAfter);
     QCOMPARE(QDir(folder + "/wrd").entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
@@ -287,11 +319,11 @@ void TestSignals::secondCopyIsRefused() {
         QVERIFY(::symlink(QFile::encodeName(outside.filePath("lock")).constData(),
                           lockPath.constData()) == 0);
     }
-    Program first(dir.path(), 0, user);
+    Program first(dir.path(), noLimit, user);
     QVERIFY(first.ready());
     if (atLock == Deleted)
         ::unlink(lockPath.constData());
-    Program second(dir.path(), 0, user);
+    Program second(dir.path(), noLimit, user);
     QVERIFY(second.ready());
     // The second copy says why, on its box and on the terminal, and touches nothing.
     const QString refusal = QString::fromUtf8("维莫拉已经在运行：另一个维莫拉正在使用 %1 "
@@ -313,10 +345,37 @@ void TestSignals::secondCopyIsRefused() {
     QVERIFY(first.terminate());
     QCOMPARE(readFile(dir.filePath("wrd/err.wrd")), toCrLf(errLf));
     // The lock went with the first copy: a new start is not refused.
-    Program third(dir.path(), 0, user);
+    Program third(dir.path(), noLimit, user);
     QVERIFY(third.ready());
     QVERIFY(third.waitingForEvents());
     QVERIFY(third.terminate());
+}
+
+void TestSignals::lockCannotBeHad() {
+    // The player can run the program and read its lists, but can neither open the program
+    // folder to lock it nor make velmora.lock there: the program says so, on its box and on the
+    // terminal, does not start, and leaves the lists as they were.
+    QTemporaryDir dir;
+    QVERIFY(copyProgram(dir.path()));
+    QVERIFY(writeFile(dir.filePath("wrd/err.wrd"), errLf));
+    QVERIFY(writeFile(dir.filePath("wrd/right.wrd"), rightLf));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QVERIFY(::chmod(folder.constData(), 0111) == 0); // search only
+    auto restore = qScopeGuard([&] { ::chmod(folder.constData(), 0700); });
+    // Root passes any permission: the program then runs as another user.
+    const int user = ::geteuid() == 0 ? 65534 : -1;
+    if (user < 0 && ::access(folder.constData(), R_OK) == 0)
+        QSKIP("the permissions of the folder do not hold for this user");
+    Program program(dir.path(), noLimit, user);
+    const QString refusal =
+        QString::fromUtf8("维莫拉无法锁定 %1，").arg(QDir(dir.path()).absolutePath());
+    QVERIFY2(program.waitForError(refusal), qPrintable(program.said));
+    QVERIFY(program.terminate(1));
+    QCOMPARE(readFile(dir.filePath("wrd/err.wrd")), errLf);
+    QCOMPARE(readFile(dir.filePath("wrd/right.wrd")), rightLf);
+    QVERIFY(::chmod(folder.constData(), 0700) == 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({"velmora", "wrd"}));
 }
 
 enum Setup { Umask077, Umask022, StaleTemporaries, FewDescriptors };
@@ -352,7 +411,7 @@ void TestSignals::oddSetups() {
         for (const QString &name : stale + kept)
             QVERIFY(writeFile(dir.filePath(name), "x"));
     }
-    Program program(dir.path(), 0, -1, QString(), childSetup);
+    Program program(dir.path(), noLimit, -1, QString(), childSetup);
     if (setup == FewDescriptors) {
         QVERIFY2(program.process.waitForFinished(20000), "the program did not end");
         QCOMPARE(program.process.exitCode(), 1);
@@ -416,7 +475,7 @@ void TestSignals::displayGoesAway() {
     QVERIFY(copyProgram(dir.path()));
     QVERIFY(writeFile(dir.filePath("wrd/err.wrd"), errLf));
     QVERIFY(writeFile(dir.filePath("wrd/right.wrd"), rightLf));
-    Program program(dir.path(), 0, -1, display);
+    Program program(dir.path(), noLimit, -1, display);
     QVERIFY(program.ready());
     // The window is up once the window system knows it.
     QByteArray window;

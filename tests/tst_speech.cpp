@@ -1,10 +1,12 @@
 // The desktop voice against a real engine and a real sound server: the test runs its own
 // PulseAudio with a null sink, records the sink's monitor and measures what was heard.
 // Building a voice against servers that never answer runs in a child process, so the engine
-// threads left waiting there cannot disturb the rest of the test.
+// threads left waiting there cannot disturb the rest of the test. Last, the real program quits
+// while the server is frozen.
 
 #include "qtvoice.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -13,6 +15,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -160,6 +163,51 @@ struct DeafServer {
     }
 };
 
+// The number of the system call the thread `tid` of `pid` waits in, from /proc, or -1.
+int waitingIn(qint64 pid, const QString &tid) {
+    QFile file(QStringLiteral("/proc/%1/task/%2/syscall").arg(pid).arg(tid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const int number = file.readAll().split(' ').value(0).trimmed().toInt(&ok);
+    return ok ? number : -1;
+}
+
+// The thread of `pid` called `name`, or an empty string.
+QString threadNamed(qint64 pid, const QByteArray &name) {
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + '/' + tid + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            return tid;
+    }
+    return QString();
+}
+
+#if defined(__x86_64__)
+constexpr int kFutex = 202;
+#else
+constexpr int kFutex = 98;
+#endif
+
+// Runs `program` with `arguments` to its end (at most 10 s) and returns what it printed.
+QByteArray output(const QString &program, const QStringList &arguments,
+                  const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, arguments);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(3000);
+    }
+    return p.readAllStandardOutput();
+}
+
+QByteArray readAll(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 } // namespace
 
 // Without a sound or speech server the test is skipped, unless CI is set: there the packages
@@ -237,6 +285,7 @@ class TestSpeech : public QObject {
     void cutsOffWithin100ms_data();
     void cutsOffWithin100ms();
     void speedSetsThePace();
+    void frozenServerAtQuit();
 };
 
 void TestSpeech::initTestCase() {
@@ -598,6 +647,110 @@ void TestSpeech::speedSetsThePace() {
     qInfo("voiced span at 175 wpm %.0f ms, at 130 wpm %.0f ms, ratio %.3f (expected %.3f)", span[0],
           span[1], ratio, 175.0 / 130.0);
     QVERIFY2(ratio > 1.2 && ratio < 1.5, qPrintable(QString::number(ratio)));
+}
+
+// The real program mid-game when the sound server freezes: its speech thread waits on the
+// server for good, and a termination signal still ends the program at once, normally, with
+// both lists saved. The program speaks only in a game, so a real X server and a click on the
+// new-game button start one.
+void TestSpeech::frozenServerAtQuit() {
+    REQUIRE(m_noSound.isEmpty(), m_noSound);
+    REQUIRE(QTextToSpeech::availableEngines().contains("flite"),
+            "the Qt TextToSpeech plugin flite is not installed");
+    const QString xvfbPath = QStandardPaths::findExecutable("Xvfb");
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    const QString pactl = QStandardPaths::findExecutable("pactl");
+    REQUIRE(!xvfbPath.isEmpty() && !xdotool.isEmpty() && !pactl.isEmpty(),
+            "needs Xvfb, xdotool and pactl (scripts/setup.sh --tests)");
+
+    QProcess xvfb;
+    xvfb.start(xvfbPath, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+    auto stopXvfb = qScopeGuard([&] {
+        xvfb.kill();
+        xvfb.waitForFinished(5000);
+    });
+    QByteArray number;
+    QTRY_VERIFY_WITH_TIMEOUT((number += xvfb.readAllStandardOutput()).contains('\n'), 30000);
+    QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
+    xenv.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+    xenv.insert("QT_QPA_PLATFORM", "xcb");
+
+    // A program folder of its own, the speech module beside the executable.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_EXE), dir.filePath("velmora")));
+    QVERIFY(QFile::copy(kModule, dir.filePath("velmora-speech.so")));
+    QVERIFY(QDir(dir.path()).mkpath("wrd"));
+    const QByteArray errLf = "[W]apple[M]a\n[W]pear[M]b\n";
+    const QByteArray rightLf = "[W]fig[M]d\n";
+    QByteArray book;
+    for (const char *word : {"apple", "banana", "cherry", "grape", "lemon", "mango"})
+        book += "[W]" + QByteArray(word) + "[M]n. " + QByteArray(word).toUpper() + "\r\n";
+    for (const auto &[name, bytes] :
+         {std::pair{"wrd/err.wrd", errLf}, {"wrd/right.wrd", rightLf}, {"wrd/1.wrd", book}}) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+
+    QProcess program;
+    program.setProcessEnvironment(xenv); // PULSE_SERVER names the test's server
+    program.start(dir.filePath("velmora"), {});
+    QVERIFY(program.waitForStarted(10000));
+    const qint64 pid = program.processId();
+    auto endProgram = qScopeGuard([&] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    });
+    auto shownWindow = [&] {
+        const QByteArray found =
+            output(xdotool, {"search", "--onlyvisible", "--name", "^Velmora$"}, xenv);
+        return QString::fromLatin1(found.trimmed().split('\n').value(0));
+    };
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = shownWindow()).isEmpty(), 30000);
+    // The new-game button, at the top of the toolbar on the window's right.
+    const QStringList clickNewGame{"mousemove", "--window", window, "607", "55", "click", "1"};
+    // The round's word plays: the program has a stream on the server. A word that waits
+    // longer than the voice allows for its engine is dropped, so a slow first build may need
+    // another game.
+    const QByteArray ownStream = "application.process.id = \"" + QByteArray::number(pid) + '"';
+    bool playing = false;
+    for (int game = 1; game <= 5 && !playing; ++game) {
+        output(xdotool, clickNewGame, xenv);
+        QElapsedTimer waited;
+        waited.start();
+        while (!(playing = output(pactl, {"list", "sink-inputs"}).contains(ownStream)) &&
+               waited.elapsed() < 6000 && program.state() == QProcess::Running)
+            program.waitForFinished(50);
+        if (playing)
+            qInfo("the word played in game %d", game);
+    }
+    QVERIFY2(playing, "the program never spoke");
+
+    QCOMPARE(::kill(pid_t(m_pulse.processId()), SIGSTOP), 0);
+    auto thaw = qScopeGuard([&] { ::kill(pid_t(m_pulse.processId()), SIGCONT); });
+    // A new game stops the word and speaks the next: the speech thread now waits on the
+    // frozen server.
+    output(xdotool, clickNewGame, xenv);
+    const QString speech = threadNamed(pid, "velmora-speech");
+    QVERIFY(!speech.isEmpty());
+    QTRY_VERIFY2_WITH_TIMEOUT(waitingIn(pid, speech) == kFutex, "the speech thread never waited",
+                              10000);
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+    QVERIFY2(program.waitForFinished(10000), "the program did not end within 10 s");
+    const qint64 endedMs = clock.elapsed();
+    qInfo("the program ended %lld ms after SIGTERM", endedMs);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    // The quit does not wait for the speech thread, not even as long as the voice would.
+    QVERIFY2(endedMs < QtVoice::shutdownTimeoutMs, qPrintable(QString::number(endedMs)));
+    QCOMPARE(readAll(dir.filePath("wrd/err.wrd")), QByteArray(errLf).replace("\n", "\r\n"));
+    QCOMPARE(readAll(dir.filePath("wrd/right.wrd")), QByteArray(rightLf).replace("\n", "\r\n"));
 }
 
 // Child mode: take a voice into use, give its engine 1.5 s, try it, print what happened.
