@@ -4,6 +4,7 @@
 #include "error.h"
 #include "folders.h"
 #include "gbk.h"
+#include "processstate.h"
 
 #include <QFile>
 #include <QProcess>
@@ -87,15 +88,6 @@ QByteArray readBytes(const fs::path &path) {
         std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
-quint64 caughtSignals(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return line.mid(7).trimmed().toULongLong(nullptr, 16);
-    return 0;
-}
 } // namespace
 
 void TestFolders::folderNamedInGbk_data() {
@@ -167,7 +159,7 @@ void TestFolders::folderNamedInGbk() {
     game.setProcessEnvironment(env);
     game.start(launcher, {});
     QVERIFY(game.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(caughtSignals(game.processId()) & (1ull << (SIGTERM - 1)), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(game.processId()), 60000);
     ::kill(game.processId(), SIGTERM);
     QVERIFY(game.waitForFinished(60000));
     QCOMPARE(game.exitCode(), 0);
@@ -187,7 +179,7 @@ int playAndQuit(QProcess &game) {
         return -1;
     QElapsedTimer clock;
     clock.start();
-    while (!(caughtSignals(game.processId()) & (1ull << (SIGTERM - 1))) &&
+    while (!catchesTerm(game.processId()) &&
            clock.elapsed() < 60000 && game.state() == QProcess::Running)
         game.waitForFinished(5);
     ::kill(game.processId(), SIGTERM);
@@ -299,7 +291,7 @@ void TestFolders::readOnlyPortableFolder() {
 
     QProcess game;
     QVERIFY(start(game, {}));
-    QTRY_VERIFY_WITH_TIMEOUT(caughtSignals(game.processId()) & (1ull << (SIGTERM - 1)), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(game.processId()), 60000);
     ::kill(game.processId(), SIGTERM);
     // The report of the review list it could not save, on the terminal; a second signal closes
     // its box.

@@ -3,6 +3,8 @@
 // Also the real program where a save fails at shut-down (a file-size limit, a full file
 // system), where its files are named pipes, as a second copy on the same folder, and where
 // it cannot lock the folder at all.
+#include "processstate.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,17 +27,6 @@ const QByteArray rightLf = "[W]fig[M]d\n[W]lime[M]e\n";
 
 QByteArray toCrLf(QByteArray lf) {
     return lf.replace("\n", "\r\n");
-}
-
-// The signals the process catches, from the SigCgt line of /proc/<pid>/status.
-quint64 caughtSignals(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return line.mid(7).trimmed().toULongLong(nullptr, 16);
-    return 0;
 }
 
 // Whether the thread `pid` sits in poll or ppoll, from /proc/<pid>/syscall (x86-64 and arm64
@@ -107,10 +98,10 @@ struct Program {
     bool ready() {
         QElapsedTimer clock;
         clock.start();
-        while (!(caughtSignals(pid) & bit(SIGTERM)) && clock.elapsed() < 30000 &&
+        while (!catchesTerm(pid) && clock.elapsed() < 30000 &&
                process.state() == QProcess::Running)
             QThread::msleep(5);
-        return (caughtSignals(pid) & bit(SIGTERM)) != 0;
+        return catchesTerm(pid);
     }
     // True once the program's main thread waits for events (in poll), its window or a report
     // box up (bounded wait).
