@@ -663,6 +663,10 @@ void TestSpeech::frozenServerAtQuit() {
     REQUIRE(!xvfbPath.isEmpty() && !xdotool.isEmpty() && !pactl.isEmpty(),
             "needs Xvfb, xdotool and pactl (scripts/setup.sh --tests)");
 
+    // Each step says when it is done, so that a run that ends by the suite's time limit shows
+    // where it was.
+    QElapsedTimer since;
+    since.start();
     QProcess xvfb;
     xvfb.start(xvfbPath, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
     auto stopXvfb = qScopeGuard([&] {
@@ -674,6 +678,7 @@ void TestSpeech::frozenServerAtQuit() {
     QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
     xenv.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
     xenv.insert("QT_QPA_PLATFORM", "xcb");
+    qInfo("Xvfb ready after %lld ms", since.elapsed());
 
     // A program folder of its own, the speech module beside the executable.
     QTemporaryDir dir;
@@ -710,6 +715,7 @@ void TestSpeech::frozenServerAtQuit() {
     };
     QString window;
     QTRY_VERIFY_WITH_TIMEOUT(!(window = shownWindow()).isEmpty(), 30000);
+    qInfo("the window was shown after %lld ms", since.elapsed());
     // The new-game button, at the top of the toolbar on the window's right.
     const QStringList clickNewGame{"mousemove", "--window", window, "607", "55", "click", "1"};
     // The round's word plays: the program has a stream on the server. A word that waits
@@ -724,9 +730,11 @@ void TestSpeech::frozenServerAtQuit() {
         while (!(playing = output(pactl, {"list", "sink-inputs"}).contains(ownStream)) &&
                waited.elapsed() < 6000 && program.state() == QProcess::Running)
             program.waitForFinished(50);
-        if (playing)
-            qInfo("the word played in game %d", game);
+        qInfo("game %d: the word %s at %lld ms", game, playing ? "played" : "was not heard",
+              since.elapsed());
     }
+    QVERIFY2(program.state() == QProcess::Running,
+             qPrintable("the program ended: " + program.readAllStandardError().right(800)));
     QVERIFY2(playing, "the program never spoke");
 
     QCOMPARE(::kill(pid_t(m_pulse.processId()), SIGSTOP), 0);
@@ -738,6 +746,7 @@ void TestSpeech::frozenServerAtQuit() {
     QVERIFY(!speech.isEmpty());
     QTRY_VERIFY2_WITH_TIMEOUT(waitingIn(pid, speech) == kFutex, "the speech thread never waited",
                               10000);
+    qInfo("the speech thread waits on the frozen server at %lld ms", since.elapsed());
 
     QElapsedTimer clock;
     clock.start();
