@@ -190,6 +190,43 @@ constexpr int kFutex = 202;
 constexpr int kFutex = 98;
 #endif
 
+// Starts a private PulseAudio server in `process`, with its own runtime, state and home folders
+// under `root` so that it meets no other server, listening on `socket`. Returns why it did not
+// start, or an empty string.
+QByteArray startPulse(QProcess &process, const QString &pulseaudio, const QString &root,
+                      const QString &socket) {
+    for (const char *sub : {"run", "run/pulse", "home", "config", "state"})
+        QDir(root).mkpath(QLatin1String(sub));
+    QFile::setPermissions(root + "/run",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", root + "/run");
+    env.insert("PULSE_RUNTIME_PATH", root + "/run/pulse");
+    env.insert("PULSE_STATE_PATH", root + "/state");
+    env.insert("XDG_CONFIG_HOME", root + "/config");
+    env.insert("HOME", root + "/home");
+    env.remove("PULSE_SERVER");
+    process.setProcessEnvironment(env);
+    // --system=false runs a per-user server; as root it only warns. -n skips default.pa, so
+    // the null sink is the only sink and the default one.
+    process.start(pulseaudio,
+                  {"--daemonize=no", "--system=false", "-n", "--exit-idle-time=-1",
+                   "--use-pid-file=false", "--realtime=false", "--high-priority=false",
+                   "--log-target=stderr", "--load=module-null-sink sink_name=velmora_null",
+                   "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(socket) && t.elapsed() < 5000 &&
+           process.state() != QProcess::NotRunning)
+        process.waitForFinished(20);
+    if (QFileInfo::exists(socket))
+        return QByteArray();
+    const QByteArray why = "pulseaudio did not start: " + process.readAllStandardError().right(600);
+    process.kill();
+    process.waitForFinished(3000);
+    return why;
+}
+
 // Runs `program` with `arguments` to its end (at most 10 s) and returns what it printed.
 QByteArray output(const QString &program, const QStringList &arguments,
                   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
@@ -296,38 +333,12 @@ void TestSpeech::initTestCase() {
         m_noSound = "pulseaudio or parec is not installed (scripts/setup.sh --tests)";
         return;
     }
-    // A private server: its own runtime, state and home folders, so it meets no other server.
-    const QString root = m_dir.path();
-    for (const char *sub : {"run", "run/pulse", "home", "config", "state"})
-        QDir(root).mkpath(QLatin1String(sub));
-    QFile::setPermissions(root + "/run",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString socket = root + "/native";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", root + "/run");
-    env.insert("PULSE_RUNTIME_PATH", root + "/run/pulse");
-    env.insert("PULSE_STATE_PATH", root + "/state");
-    env.insert("XDG_CONFIG_HOME", root + "/config");
-    env.insert("HOME", root + "/home");
-    m_pulse.setProcessEnvironment(env);
-    // --system=false runs a per-user server; as root it only warns. -n skips default.pa, so
-    // the null sink is the only sink and the default one.
-    m_pulse.start(pulseaudio,
-                  {"--daemonize=no", "--system=false", "-n", "--exit-idle-time=-1",
-                   "--use-pid-file=false", "--realtime=false", "--high-priority=false",
-                   "--log-target=stderr", "--load=module-null-sink sink_name=velmora_null",
-                   "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+    const QString socket = m_dir.path() + "/native";
     QElapsedTimer t;
     t.start();
-    while (!QFileInfo::exists(socket) && t.elapsed() < 5000 &&
-           m_pulse.state() != QProcess::NotRunning)
-        m_pulse.waitForFinished(20);
-    if (!QFileInfo::exists(socket)) {
-        m_noSound = "pulseaudio did not start: " + m_pulse.readAllStandardError().right(600);
-        m_pulse.kill();
-        m_pulse.waitForFinished(3000);
+    m_noSound = startPulse(m_pulse, pulseaudio, m_dir.path(), socket);
+    if (!m_noSound.isEmpty())
         return;
-    }
     qInfo("pulseaudio ready after %lld ms", t.elapsed());
     // Every sound client in this process and its children goes to this server.
     qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
@@ -652,7 +663,8 @@ void TestSpeech::speedSetsThePace() {
 // The real program mid-game when the sound server freezes: its speech thread waits on the
 // server for good, and a termination signal still ends the program at once, normally, with
 // both lists saved. The program speaks only in a game, so a real X server and a click on the
-// new-game button start one.
+// new-game button start one. The server it freezes is one of its own: this process still holds
+// a connection to the shared one, and would wait on it too.
 void TestSpeech::frozenServerAtQuit() {
     REQUIRE(m_noSound.isEmpty(), m_noSound);
     REQUIRE(QTextToSpeech::availableEngines().contains("flite"),
@@ -667,6 +679,19 @@ void TestSpeech::frozenServerAtQuit() {
     // where it was.
     QElapsedTimer since;
     since.start();
+    QTemporaryDir serverDir;
+    QVERIFY(serverDir.isValid());
+    const QString serverSocket = serverDir.filePath("native");
+    QProcess server;
+    const QByteArray notStarted = startPulse(
+        server, QStandardPaths::findExecutable("pulseaudio"), serverDir.path(), serverSocket);
+    QVERIFY2(notStarted.isEmpty(), notStarted.constData());
+    const auto serverPid = pid_t(server.processId());
+    auto stopServer = qScopeGuard([&] {
+        ::kill(serverPid, SIGCONT);
+        server.kill();
+        server.waitForFinished(5000);
+    });
     QProcess xvfb;
     xvfb.start(xvfbPath, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
     auto stopXvfb = qScopeGuard([&] {
@@ -678,6 +703,7 @@ void TestSpeech::frozenServerAtQuit() {
     QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
     xenv.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
     xenv.insert("QT_QPA_PLATFORM", "xcb");
+    xenv.insert("PULSE_SERVER", "unix:" + serverSocket);
     qInfo("Xvfb ready after %lld ms", since.elapsed());
 
     // A program folder of its own, the speech module beside the executable.
@@ -698,7 +724,7 @@ void TestSpeech::frozenServerAtQuit() {
     }
 
     QProcess program;
-    program.setProcessEnvironment(xenv); // PULSE_SERVER names the test's server
+    program.setProcessEnvironment(xenv);
     program.start(dir.filePath("velmora"), {});
     QVERIFY(program.waitForStarted(10000));
     const qint64 pid = program.processId();
@@ -727,7 +753,7 @@ void TestSpeech::frozenServerAtQuit() {
         output(xdotool, clickNewGame, xenv);
         QElapsedTimer waited;
         waited.start();
-        while (!(playing = output(pactl, {"list", "sink-inputs"}).contains(ownStream)) &&
+        while (!(playing = output(pactl, {"list", "sink-inputs"}, xenv).contains(ownStream)) &&
                waited.elapsed() < 6000 && program.state() == QProcess::Running)
             program.waitForFinished(50);
         qInfo("game %d: the word %s at %lld ms", game, playing ? "played" : "was not heard",
@@ -737,8 +763,7 @@ void TestSpeech::frozenServerAtQuit() {
              qPrintable("the program ended: " + program.readAllStandardError().right(800)));
     QVERIFY2(playing, "the program never spoke");
 
-    QCOMPARE(::kill(pid_t(m_pulse.processId()), SIGSTOP), 0);
-    auto thaw = qScopeGuard([&] { ::kill(pid_t(m_pulse.processId()), SIGCONT); });
+    QCOMPARE(::kill(serverPid, SIGSTOP), 0);
     // A new game stops the word and speaks the next: the speech thread now waits on the
     // frozen server.
     output(xdotool, clickNewGame, xenv);
