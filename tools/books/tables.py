@@ -27,7 +27,7 @@ CASE_WORDS = frozenset(["Miss"])
 # them capitalised, as English writes them.
 PROPER_NOUNS = {w.lower(): w for w in """
 August Bible Thanksgiving Scotsman Catholic Renaissance Fahrenheit Internet
-Arctic Antarctic Pacific Atlantic Christian Christianity Easter Halloween Walkman
+Arctic Antarctic Pacific Atlantic Christian Christianity Easter Halloween Walkman X-ray
 """.split()}
 PROPER_VALUES = frozenset(PROPER_NOUNS.values())
 
