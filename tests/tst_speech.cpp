@@ -463,7 +463,7 @@ void TestSpeech::failedVoiceComesBackQuickly() {
     const QByteArray out = child.readAllStandardOutput().trimmed();
     qInfo("%s; child ran %lld ms", out.constData(), childMs);
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardError().right(2000).constData());
 
     // "create=1 ms=<n> ready=0 failed=<n> speak=<n> stop=<n>"; failed is 1 when the engine had
     // failed before Speak, 2 when it failed between Speak and the end, 0 when it is still
