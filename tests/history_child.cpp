@@ -38,8 +38,12 @@ int main(int argc, char **argv) {
     form.reportError = [](const QString &t) { std::printf("E %s\n", qPrintable(t)); };
     form.showMessage = [](const QString &) { std::printf("R\n"); };
     form.seedRandom(7);
+    bool reported = false;
     history::Recorder recorder(QDir(folder).filePath(QStringLiteral("history.sqlite")),
-                               [](const QString &) { std::printf("R\n"); });
+                               [&reported](const QString &) {
+                                   reported = true;
+                                   std::printf("R\n");
+                               });
     QObject::connect(&recorder, &history::Recorder::committed,
                      [](qint64 n) { std::printf("C %lld\n", static_cast<long long>(n)); });
     form.setPlayListener(&recorder);
@@ -58,6 +62,12 @@ int main(int argc, char **argv) {
             std::printf("J %d\n", ++judged);
         if (!form.Timer1->isEnabled())
             form.Image23Click(); // game over: start again
+        // Until a filling disk is reported, play at a player's pace: the writer commits every
+        // few words, as it does when words take seconds each. Left to run ahead, a busy machine
+        // may hand it the whole game as one batch, which fails whole and leaves nothing
+        // committed to check.
+        if (argc > 3 && !reported && round % 5 == 4)
+            recorder.sync();
         QCoreApplication::processEvents();
     }
     recorder.sync();
