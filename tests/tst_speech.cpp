@@ -216,7 +216,7 @@ QByteArray startPulse(QProcess &process, const QString &pulseaudio, const QStrin
                    "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
     QElapsedTimer t;
     t.start();
-    while (!QFileInfo::exists(socket) && t.elapsed() < 5000 &&
+    while (!QFileInfo::exists(socket) && t.elapsed() < 20000 &&
            process.state() != QProcess::NotRunning)
         process.waitForFinished(20);
     if (QFileInfo::exists(socket))
